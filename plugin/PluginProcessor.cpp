@@ -1,0 +1,243 @@
+#include "PluginProcessor.h"
+
+#include "ValueFormatters.h"
+
+#include <cmath>
+
+const std::array<std::reference_wrapper<const juce::String>, 20> kAllParamIDs {
+    onID, inputID, mixID, outputID,
+    wavesModeID, wavesRateID, wavesDepthID, wavesFeedbackID, wavesSpreadID,
+    depthID, resonanceID, slopeID, lfoShapeID, lfoRateID, lfoDepthID,
+    spaceModeID, preDelayID, dampID, toneID, wetID
+};
+
+namespace
+{
+constexpr int parameterVersion = 1;
+constexpr float onOffRampSeconds = 0.012f;
+constexpr float outputLevelDecayPerBlock = 0.85f;
+constexpr float halfPi = 1.5707964f;
+
+using Formatter = juce::String (*) (float, int);
+
+std::unique_ptr<juce::AudioParameterFloat> makeFloat (const juce::String& id, const juce::String& name,
+                                                      float start, float end, float interval, float skew,
+                                                      float defaultValue, Formatter formatter)
+{
+    return std::make_unique<juce::AudioParameterFloat> (
+        juce::ParameterID { id, parameterVersion }, name,
+        juce::NormalisableRange<float> { start, end, interval, skew },
+        defaultValue,
+        juce::AudioParameterFloatAttributes().withStringFromValueFunction (formatter));
+}
+
+std::unique_ptr<juce::AudioParameterChoice> makeChoice (const juce::String& id, const juce::String& name,
+                                                        const juce::StringArray& entries, int defaultIndex)
+{
+    return std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { id, parameterVersion },
+                                                         name, entries, defaultIndex);
+}
+} // namespace
+
+QMMorvekUnderwaterEffectAudioProcessor::QMMorvekUnderwaterEffectAudioProcessor()
+    : AudioProcessor (BusesProperties()
+                          .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      apvts (*this, nullptr, "PARAMETERS", createParameterLayout())
+{
+    onGain.setCurrentAndTargetValue (0.0f);
+
+    for (const juce::String& id : kAllParamIDs)
+        apvts.addParameterListener (id, this);
+
+    onValue = apvts.getRawParameterValue (onID);
+    inputValue = apvts.getRawParameterValue (inputID);
+    outputValue = apvts.getRawParameterValue (outputID);
+    mixValue = apvts.getRawParameterValue (mixID);
+}
+
+QMMorvekUnderwaterEffectAudioProcessor::~QMMorvekUnderwaterEffectAudioProcessor()
+{
+    for (const juce::String& id : kAllParamIDs)
+        apvts.removeParameterListener (id, this);
+}
+
+juce::AudioProcessorValueTreeState::ParameterLayout QMMorvekUnderwaterEffectAudioProcessor::createParameterLayout()
+{
+    const juce::StringArray wavesModes { "Deep", "Low", "Medium", "Light" };
+    const juce::StringArray slopes { "12 dB/oct", "24 dB/oct", "48 dB/oct" };
+    const juce::StringArray lfoShapes { "Sine", "Triangle", "Saw", "Square", "Random" };
+    const juce::StringArray spaceModes { "Short", "Standard", "Medium", "Long", "Deep", "Extra Long" };
+
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { onID, parameterVersion }, onName, true));
+    layout.add (makeFloat (inputID, inputName, -24.0f, 24.0f, 0.01f, 1.0f, 0.0f, fmtGainInf));
+    layout.add (makeFloat (mixID, mixName, 0.0f, 100.0f, 0.01f, 1.0f, 100.0f, fmtPercent));
+    layout.add (makeFloat (outputID, outputName, -24.0f, 24.0f, 0.01f, 1.0f, 0.0f, fmtGainInf));
+    layout.add (makeChoice (wavesModeID, wavesModeName, wavesModes, 2));
+    layout.add (makeFloat (wavesRateID, wavesRateName, 0.01f, 20.0f, 0.001f, 0.3f, 0.4f, fmtFreq));
+    layout.add (makeFloat (wavesDepthID, wavesDepthName, 0.0f, 100.0f, 0.01f, 1.0f, 50.0f, fmtPercent));
+    layout.add (makeFloat (wavesFeedbackID, wavesFeedbackName, 0.0f, 100.0f, 0.01f, 1.0f, 0.0f, fmtPercent));
+    layout.add (makeFloat (wavesSpreadID, wavesSpreadName, 0.0f, 100.0f, 0.01f, 1.0f, 50.0f, fmtPercent));
+    layout.add (makeFloat (depthID, depthName, 0.0f, 100.0f, 0.01f, 1.0f, 80.0f, fmtPercent));
+    layout.add (makeFloat (resonanceID, resonanceName, 0.0f, 100.0f, 0.01f, 1.0f, 30.0f, fmtPercent));
+    layout.add (makeChoice (slopeID, slopeName, slopes, 1));
+    layout.add (makeChoice (lfoShapeID, lfoShapeName, lfoShapes, 0));
+    layout.add (makeFloat (lfoRateID, lfoRateName, 0.01f, 20.0f, 0.001f, 0.3f, 0.25f, fmtFreq));
+    layout.add (makeFloat (lfoDepthID, lfoDepthName, 0.0f, 100.0f, 0.01f, 1.0f, 50.0f, fmtPercent));
+    layout.add (makeChoice (spaceModeID, spaceModeName, spaceModes, 2));
+    layout.add (makeFloat (preDelayID, preDelayName, 0.0f, 250.0f, 0.1f, 1.0f, 0.0f, fmtMs));
+    layout.add (makeFloat (dampID, dampName, 0.0f, 100.0f, 0.01f, 1.0f, 50.0f, fmtPercent));
+    layout.add (makeFloat (toneID, toneName, -100.0f, 100.0f, 0.01f, 1.0f, 40.0f, fmtPercent));
+    layout.add (makeFloat (wetID, wetName, 0.0f, 100.0f, 0.01f, 1.0f, 35.0f, fmtPercent));
+    return layout;
+}
+
+const juce::String QMMorvekUnderwaterEffectAudioProcessor::getName() const
+{
+    return "Morvek Underwater Effects";
+}
+
+bool QMMorvekUnderwaterEffectAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto& out = layouts.getMainOutputChannelSet();
+    if (out != juce::AudioChannelSet::mono() && out != juce::AudioChannelSet::stereo())
+        return false;
+    return layouts.getMainInputChannelSet() == out;
+}
+
+void QMMorvekUnderwaterEffectAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    const int outputChannels = getTotalNumOutputChannels();
+    engine.prepare (sampleRate, samplesPerBlock, outputChannels);
+
+    onGain.reset (sampleRate, onOffRampSeconds);
+    onGain.setCurrentAndTargetValue (onValue->load() >= 0.5f ? 1.0f : 0.0f);
+
+    const int copyChannels = juce::jmax (getTotalNumInputChannels(), outputChannels);
+    bypassCopy.setSize (copyChannels, samplesPerBlock, false, false, true);
+    wetCopy.setSize (copyChannels, samplesPerBlock, false, false, true);
+
+    preparedBlockSize = samplesPerBlock;
+    updateParameters();
+}
+
+void QMMorvekUnderwaterEffectAudioProcessor::releaseResources()
+{
+    engine.reset();
+}
+
+// Audio thread. Allocates only when a host sends a block longer than announced.
+void QMMorvekUnderwaterEffectAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const int numSamples = buffer.getNumSamples();
+    if (numSamples > preparedBlockSize)
+    {
+        const double rate = getSampleRate();
+        prepareToPlay (rate > 0.0 ? rate : 44100.0, numSamples);
+    }
+
+    const int numInputs = getTotalNumInputChannels();
+    const int numOutputs = getTotalNumOutputChannels();
+    for (int ch = numInputs; ch < numOutputs; ++ch)
+        buffer.clear (ch, 0, numSamples);
+
+    const float inputGain = juce::Decibels::decibelsToGain (inputValue->load(), -24.0f);
+    const float outputGain = juce::Decibels::decibelsToGain (outputValue->load(), -24.0f);
+    const float mixAmount = juce::jlimit (0.0f, 1.0f, mixValue->load() * 0.01f);
+    onGain.setTargetValue (onValue->load() >= 0.5f ? 1.0f : 0.0f);
+
+    bypassCopy.makeCopyOf (buffer, true);
+    buffer.applyGain (inputGain);
+    wetCopy.makeCopyOf (buffer, true);
+    if (wetCopy.getNumChannels() > 0)
+        engine.process (wetCopy);
+
+    const int numChannels = juce::jmin (numOutputs, buffer.getNumChannels());
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float g = onGain.getNextValue();
+        const float s = std::sin (g * halfPi);
+        const float c = std::cos (g * halfPi);
+
+        for (int ch = 0; ch < numChannels; ++ch)
+        {
+            float* out = buffer.getWritePointer (ch);
+            const float mixed = mixAmount * wetCopy.getSample (ch, i) + (1.0f - mixAmount) * out[i];
+            out[i] = s * outputGain * mixed + c * bypassCopy.getSample (ch, i);
+        }
+    }
+
+    float peak = 0.0f;
+    for (int ch = 0; ch < numChannels; ++ch)
+        peak = juce::jmax (peak, buffer.getMagnitude (ch, 0, numSamples));
+
+    const float level = juce::jmax (peak, outputLevelDecayPerBlock * outputLevel.load (std::memory_order_relaxed));
+    outputLevel.store (juce::jlimit (0.0f, 1.0f, level));
+}
+
+float QMMorvekUnderwaterEffectAudioProcessor::rawValue (const juce::String& parameterID) const
+{
+    return apvts.getRawParameterValue (parameterID)->load();
+}
+
+float QMMorvekUnderwaterEffectAudioProcessor::cutoffHzForDepth (float depthPercent)
+{
+    return 14000.0f * std::pow (0.0014285714f, depthPercent / 100.0f);
+}
+
+void QMMorvekUnderwaterEffectAudioProcessor::updateParameters()
+{
+    const auto index = [this] (const juce::String& id) { return (int) rawValue (id); };
+
+    engine.wavesMode.store (index (wavesModeID), std::memory_order_relaxed);
+    engine.wavesRate.store (rawValue (wavesRateID), std::memory_order_relaxed);
+    engine.wavesDepth.store (rawValue (wavesDepthID), std::memory_order_relaxed);
+    engine.wavesFeedback.store (rawValue (wavesFeedbackID), std::memory_order_relaxed);
+    engine.wavesSpread.store (rawValue (wavesSpreadID), std::memory_order_relaxed);
+    engine.cutoffHz.store (cutoffHzForDepth (rawValue (depthID)), std::memory_order_relaxed);
+    engine.resonance.store (rawValue (resonanceID), std::memory_order_relaxed);
+    engine.slope.store (index (slopeID), std::memory_order_relaxed);
+    engine.lfoShape.store (index (lfoShapeID), std::memory_order_relaxed);
+    engine.lfoRate.store (rawValue (lfoRateID), std::memory_order_relaxed);
+    engine.lfoDepth.store (rawValue (lfoDepthID), std::memory_order_relaxed);
+    engine.spaceMode.store (index (spaceModeID), std::memory_order_relaxed);
+    engine.preDelayMs.store (rawValue (preDelayID), std::memory_order_relaxed);
+    engine.damp.store (rawValue (dampID), std::memory_order_relaxed);
+    engine.tone.store (rawValue (toneID), std::memory_order_relaxed);
+    engine.wet.store (rawValue (wetID), std::memory_order_relaxed);
+}
+
+void QMMorvekUnderwaterEffectAudioProcessor::parameterChanged (const juce::String&, float)
+{
+    updateParameters();
+}
+
+void QMMorvekUnderwaterEffectAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    const auto state = apvts.copyState();
+    if (const auto xml = state.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void QMMorvekUnderwaterEffectAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml != nullptr && xml->hasTagName (apvts.state.getType()))
+    {
+        apvts.replaceState (juce::ValueTree::fromXml (*xml));
+        updateParameters();
+    }
+}
+
+juce::AudioProcessorEditor* QMMorvekUnderwaterEffectAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new QMMorvekUnderwaterEffectAudioProcessor();
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "../dsp/MorvekUnderwaterEffect.h"
+#include "ParameterIDs.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <functional>
+
+// Listener registration walks this list, so it must name every parameter once.
+extern const std::array<std::reference_wrapper<const juce::String>, 20> kAllParamIDs;
+
+class QMMorvekUnderwaterEffectAudioProcessor final : public juce::AudioProcessor,
+                                                     private juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    QMMorvekUnderwaterEffectAudioProcessor();
+    ~QMMorvekUnderwaterEffectAudioProcessor() override;
+
+    const juce::String getName() const override;
+
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+
+    using AudioProcessor::processBlock;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    // Copies the sixteen engine parameters into the engine's settings.
+    // Runs on whichever thread changed a parameter.
+    void updateParameters();
+
+    // "depth" in percent to the depth filter's cutoff: 0 % is 14 kHz, 100 % is 20 Hz.
+    static float cutoffHzForDepth (float depthPercent);
+
+    juce::AudioProcessorValueTreeState apvts;
+    MorvekUnderwaterEffect engine;
+    std::atomic<float> outputLevel { 0.0f };
+
+private:
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    float rawValue (const juce::String& parameterID) const;
+
+    int preparedBlockSize = 0;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> onGain;
+
+    // Sized in prepareToPlay so the audio thread never allocates for its two copies.
+    juce::AudioBuffer<float> bypassCopy, wetCopy;
+
+    std::atomic<float>* onValue = nullptr;
+    std::atomic<float>* inputValue = nullptr;
+    std::atomic<float>* outputValue = nullptr;
+    std::atomic<float>* mixValue = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QMMorvekUnderwaterEffectAudioProcessor)
+};

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Copies the built VST3 and LV2 bundles into the user's plug-in folders.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+artefacts="$root/build/MorvekUnderwaterEffects_artefacts/Release"
+
+install_bundle() {
+    local bundle="$1" folder="$2"
+    mkdir -p "$folder"
+    rm -rf "$folder/$(basename "$bundle")"
+    cp -R "$bundle" "$folder/"
+    echo "installed $folder/$(basename "$bundle")"
+}
+
+install_bundle "$artefacts/VST3/Morvek Underwater Effects.vst3" "$HOME/.vst3"
+install_bundle "$artefacts/LV2/Morvek Underwater Effects.lv2" "$HOME/.lv2"

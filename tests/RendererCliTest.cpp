@@ -1,0 +1,135 @@
+// Runs the morvek-render binary as a user would and checks what it leaves behind.
+#include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
+
+namespace
+{
+struct RunResult
+{
+    int exitCode = -1;
+    juce::String output;
+};
+
+RunResult runRenderer (juce::StringArray arguments)
+{
+    arguments.insert (0, MORVEK_RENDER_BINARY);
+    juce::ChildProcess process;
+    if (! process.start (arguments))
+        return {};
+    RunResult result;
+    result.output = process.readAllProcessOutput();
+    process.waitForProcessToFinish (120000);
+    result.exitCode = (int) process.getExitCode();
+    return result;
+}
+
+class RendererCliTest : public testing::Test
+{
+protected:
+    juce::File file (const juce::String& name) const { return folder.getChildFile (name); }
+
+    juce::TemporaryFile temporaryFolder;
+    juce::File folder { temporaryFolder.getFile() };
+
+    void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
+    void TearDown() override { folder.deleteRecursively(); }
+};
+
+TEST_F (RendererCliTest, RenderingTheSameInputTwiceGivesIdenticalFiles)
+{
+    const auto first = runRenderer ({ "--tail", "1", "--dry", file ("dry.wav").getFullPathName(),
+                                      "-o", file ("a.wav").getFullPathName() });
+    ASSERT_EQ (first.exitCode, 0) << first.output;
+    const auto second = runRenderer ({ "--tail", "1", "-o", file ("b.wav").getFullPathName() });
+    ASSERT_EQ (second.exitCode, 0) << second.output;
+
+    juce::MemoryBlock a, b;
+    ASSERT_TRUE (file ("a.wav").loadFileAsData (a));
+    ASSERT_TRUE (file ("b.wav").loadFileAsData (b));
+    EXPECT_GT (a.getSize(), 100000u);
+    EXPECT_TRUE (a == b);
+
+    // A file input, processed as 32-bit float with a parameter set, is repeatable too.
+    const juce::StringArray fileRun { file ("dry.wav").getFullPathName(), "--float", "--tail", "0.5",
+                                      "--set", "depth=40", "--set", "wet=60", "-b", "100" };
+    auto withOutput = [&] (const char* name) { auto args = fileRun; args.addArray ({ "-o", file (name).getFullPathName() }); return args; };
+    ASSERT_EQ (runRenderer (withOutput ("c.wav")).exitCode, 0);
+    ASSERT_EQ (runRenderer (withOutput ("d.wav")).exitCode, 0);
+    EXPECT_TRUE (file ("c.wav").hasIdenticalContentTo (file ("d.wav")));
+}
+
+TEST_F (RendererCliTest, OutputKeepsTheInputLayoutAndAppendsTheTail)
+{
+    // A one-second mono input at 44.1 kHz, written with JUCE's own WAV writer.
+    {
+        juce::AudioBuffer<float> tone (1, 44100);
+        for (int i = 0; i < 44100; ++i)
+            tone.setSample (0, i, 0.3f * std::sin (0.0627f * (float) i));
+        std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
+            file ("mono.wav").createOutputStream().release(), 44100.0, 1, 16, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        writer->writeFromAudioSampleBuffer (tone, 0, 44100);
+    }
+
+    const auto run = runRenderer ({ file ("mono.wav").getFullPathName(), "--tail", "2", "-o", file ("out.wav").getFullPathName() });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    EXPECT_TRUE (run.output.contains (file ("out.wav").getFullPathName()));
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file ("out.wav")));
+    ASSERT_NE (reader, nullptr);
+    EXPECT_EQ (reader->numChannels, 1u);
+    EXPECT_EQ (reader->sampleRate, 44100.0);
+    EXPECT_EQ (reader->bitsPerSample, 24u);
+    EXPECT_EQ (reader->lengthInSamples, 3 * 44100);
+}
+
+struct ErrorCase
+{
+    const char* what;
+    std::function<juce::StringArray (const juce::File& folder)> arguments;
+    const char* message;
+};
+
+// Each mistake is one clear line and a non-zero exit, and nothing is left behind.
+TEST_F (RendererCliTest, BadInputIsRefusedWithOneClearLine)
+{
+    file ("not-audio.wav").replaceWithText ("this is not a RIFF file");
+    file ("a-file").replaceWithText ("x");
+    file ("existing.wav").replaceWithText ("keep me");
+
+    const ErrorCase cases[] {
+        { "missing input", [] (auto& f) { return juce::StringArray { f.getChildFile ("none.wav").getFullPathName() }; }, "input file not found" },
+        { "unreadable input", [] (auto& f) { return juce::StringArray { f.getChildFile ("not-audio.wav").getFullPathName() }; }, "cannot read" },
+        { "unknown parameter", [] (auto&) { return juce::StringArray { "--set", "bogus=1" }; }, "unknown parameter 'bogus'" },
+        { "value not a number", [] (auto&) { return juce::StringArray { "--set", "depth=deep" }; }, "'deep' is not a number" },
+        { "value out of range", [] (auto&) { return juce::StringArray { "--set", "wet=140" }; }, "is outside 0 to 100" },
+        { "unwritable output", [] (auto& f) { return juce::StringArray { "--tail", "0", "-o", f.getChildFile ("a-file/out.wav").getFullPathName() }; }, "cannot create folder" },
+        { "unknown option", [] (auto&) { return juce::StringArray { "--loud" }; }, "unknown option '--loud'" },
+        { "bad block size", [] (auto&) { return juce::StringArray { "-b", "0" }; }, "block size must be" },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto arguments = c.arguments (folder);
+        if (! arguments.contains ("-o"))
+            arguments.addArray ({ "-o", file ("existing.wav").getFullPathName() });
+
+        const auto run = runRenderer (arguments);
+        EXPECT_NE (run.exitCode, 0) << c.what;
+        EXPECT_TRUE (run.output.contains ("morvek-render: error: ")) << c.what << ": " << run.output;
+        EXPECT_TRUE (run.output.contains (c.message)) << c.what << ": " << run.output;
+        EXPECT_EQ (file ("existing.wav").loadFileAsString(), juce::String ("keep me")) << c.what;
+    }
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 3);
+}
+
+TEST_F (RendererCliTest, HelpListsTheOptions)
+{
+    const auto run = runRenderer ({ "--help" });
+    EXPECT_EQ (run.exitCode, 0);
+    for (const auto* option : { "--output", "--block", "--rate", "--tail", "--set", "--float" })
+        EXPECT_TRUE (run.output.contains (option)) << option;
+}
+} // namespace

@@ -1,0 +1,129 @@
+// Loads the built VST3 and LV2 bundles through JUCE's own plug-in hosting, as
+// a DAW would, rather than the classes they are made of.
+#include "plugin/ParameterIDs.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cmath>
+
+namespace
+{
+struct HostedFormat
+{
+    const char* formatName;
+    juce::String pluginLocation;   // bundle path for VST3, URI for LV2
+    juce::String searchFolder;     // folder to scan first, or empty
+};
+
+// The VST3 bundle is two folders above its binary (Contents/x86_64-linux).
+const juce::String vst3Bundle = juce::File (MORVEK_VST3_BINARY).getParentDirectory().getParentDirectory()
+                                    .getParentDirectory().getFullPathName();
+// JUCE's LV2 hosting ignores LV2_PATH: the folder holding the bundle is scanned explicitly.
+const juce::String lv2Folder = juce::File (MORVEK_LV2_BUNDLE).getParentDirectory().getFullPathName();
+
+std::ostream& operator<< (std::ostream& os, const HostedFormat& f) { return os << f.formatName; }
+
+const juce::StringArray ourParameterNames {
+    onName, inputName, mixName, outputName, wavesModeName, wavesRateName, wavesDepthName,
+    wavesFeedbackName, wavesSpreadName, depthName, resonanceName, slopeName, lfoShapeName,
+    lfoRateName, lfoDepthName, spaceModeName, preDelayName, dampName, toneName, wetName
+};
+
+class HostedPluginTest : public testing::TestWithParam<HostedFormat>
+{
+protected:
+    void SetUp() override
+    {
+        formats.addDefaultFormats();
+        const auto& hosted = GetParam();
+
+        juce::AudioPluginFormat* format = nullptr;
+        for (auto* f : formats.getFormats())
+            if (f->getName() == hosted.formatName)
+                format = f;
+        ASSERT_NE (format, nullptr) << "JUCE was built without " << hosted.formatName << " hosting";
+
+        if (hosted.searchFolder.isNotEmpty())
+            format->searchPathsForPlugins (juce::FileSearchPath (hosted.searchFolder), true);
+
+        juce::OwnedArray<juce::PluginDescription> found;
+        format->findAllTypesForFile (found, hosted.pluginLocation);
+        ASSERT_EQ (found.size(), 1) << "no plug-in at " << hosted.pluginLocation;
+        description = *found[0];
+
+        juce::String error;
+        instance = formats.createPluginInstance (description, 48000.0, 512, error);
+        ASSERT_NE (instance, nullptr) << error;
+    }
+
+    juce::StringArray automatableParameterNames() const
+    {
+        juce::StringArray names;
+        for (auto* p : instance->getParameters())
+            if (p->isAutomatable())
+                names.add (p->getName (100));
+        return names;
+    }
+
+    juce::AudioPluginFormatManager formats;
+    juce::PluginDescription description;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+};
+
+TEST_P (HostedPluginTest, IdentifiesItselfAsAStereoEffectWithMidiInput)
+{
+    EXPECT_EQ (description.name, juce::String ("Morvek Underwater Effects"));
+    EXPECT_FALSE (description.isInstrument);
+    EXPECT_EQ (instance->getMainBusNumInputChannels(), 2);
+    EXPECT_EQ (instance->getMainBusNumOutputChannels(), 2);
+    EXPECT_TRUE (instance->acceptsMidi());
+}
+
+TEST_P (HostedPluginTest, ExposesOurTwentyAutomatableParameters)
+{
+    auto names = automatableParameterNames();
+    names.removeString ("Bypass");   // the LV2 wrapper's own, from the host's "enabled" port
+
+    ASSERT_EQ (names.size(), 20) << names.joinIntoString (", ");
+    if (juce::String (GetParam().formatName) == "VST3")
+    {
+        EXPECT_EQ (names, ourParameterNames);   // JUCE's LV2 hosting sorts them alphabetically
+    }
+    for (const auto& name : ourParameterNames)
+        EXPECT_TRUE (names.contains (name)) << name;
+}
+
+TEST_P (HostedPluginTest, ProcessesNoiseIntoFiniteAudio)
+{
+    instance->setPlayConfigDetails (2, 2, 48000.0, 512);
+    instance->prepareToPlay (48000.0, 512);
+
+    juce::Random random (7);
+    juce::MidiBuffer midi;
+    juce::AudioBuffer<float> buffer (2, 512);
+    float energy = 0.0f;
+    for (int block = 0; block < 200; ++block)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+                buffer.setSample (ch, i, random.nextFloat() - 0.5f);
+
+        instance->processBlock (buffer, midi);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+            {
+                const float s = buffer.getSample (ch, i);
+                ASSERT_TRUE (std::isfinite (s)) << "block " << block;
+                energy += s * s;
+            }
+    }
+    instance->releaseResources();
+    EXPECT_GT (energy, 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P (BuiltBundles, HostedPluginTest,
+                          testing::Values (HostedFormat { "VST3", vst3Bundle, {} },
+                                           HostedFormat { "LV2", MORVEK_LV2_URI, lv2Folder }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.formatName); });
+} // namespace

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "RenderOptions.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <functional>
+
+class QMMorvekUnderwaterEffectAudioProcessor;
+
+// Runs a file, or the demo clip, through the same processor the hosts load,
+// block by block as a host would, and writes the result.
+class OfflineRenderer
+{
+public:
+    using Progress = std::function<void (double fraction)>;
+
+    explicit OfflineRenderer (RenderOptions optionsToUse) : options (std::move (optionsToUse)) {}
+
+    // On failure the message is one line, fit to print after "error: ".
+    juce::Result run (const Progress& progress);
+
+    juce::File getOutputFile() const;
+    juce::File getDryFile() const;
+
+private:
+    juce::Result loadInput();
+    juce::Result configure (QMMorvekUnderwaterEffectAudioProcessor& processor) const;
+    void process (QMMorvekUnderwaterEffectAudioProcessor& processor, const Progress& progress);
+
+    RenderOptions options;
+    juce::AudioBuffer<float> audio;   // the input with its tail; processed in place
+    double sampleRate = 0.0;
+};

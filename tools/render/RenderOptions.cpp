@@ -1,0 +1,106 @@
+#include "RenderOptions.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace
+{
+std::optional<double> parseNumber (const juce::String& text)
+{
+    const auto utf8 = text.trim().toStdString();
+    if (utf8.empty())
+        return std::nullopt;
+    char* end = nullptr;
+    const double value = std::strtod (utf8.c_str(), &end);
+    if (end != utf8.c_str() + utf8.size() || ! std::isfinite (value))
+        return std::nullopt;
+    return value;
+}
+} // namespace
+
+juce::String renderUsage()
+{
+    return "Usage: morvek-render [options] [input.wav|input.aiff]\n"
+           "Renders a file (or, with no input, the built-in demo clip) through Morvek Underwater Effects.\n"
+           "\n"
+           "  -o, --output PATH     processed file (default: <input>-underwater.wav, or demo-underwater.wav)\n"
+           "      --dry PATH        also write the unprocessed input, tail included\n"
+           "  -b, --block N         block size in samples (default 512)\n"
+           "  -r, --rate HZ         sample rate of the demo clip (default 48000)\n"
+           "      --tail SECONDS    silence appended so the reverb can ring out (default 4)\n"
+           "      --set ID=VALUE    set a parameter in its own units, e.g. --set depth=60 (repeatable)\n"
+           "      --float           write 32-bit float WAV (default 24-bit)\n"
+           "  -h, --help            show this text\n";
+}
+
+ParsedOptions parseRenderOptions (const juce::StringArray& arguments)
+{
+    RenderOptions options;
+    const auto fail = [] (const juce::String& message) { return ParsedOptions { std::nullopt, message }; };
+
+    for (int i = 0; i < arguments.size(); ++i)
+    {
+        const auto& arg = arguments[i];
+        const auto needsValue = arg == "-o" || arg == "--output" || arg == "--dry" || arg == "-b" || arg == "--block"
+                             || arg == "-r" || arg == "--rate" || arg == "--tail" || arg == "--set";
+        if (needsValue && i + 1 >= arguments.size())
+            return fail (arg + " needs a value");
+        const juce::String value = needsValue ? arguments[++i] : juce::String();
+
+        if (arg == "-h" || arg == "--help")
+            options.showHelp = true;
+        else if (arg == "--float")
+            options.floatOutput = true;
+        else if (arg == "-o" || arg == "--output")
+            options.outputPath = value;
+        else if (arg == "--dry")
+            options.dryPath = value;
+        else if (arg == "-b" || arg == "--block")
+        {
+            const auto n = parseNumber (value);
+            if (! n || *n < 1.0 || *n > 65536.0 || *n != std::floor (*n))
+                return fail ("block size must be a whole number from 1 to 65536, not '" + value + "'");
+            options.blockSize = (int) *n;
+        }
+        else if (arg == "-r" || arg == "--rate")
+        {
+            const auto n = parseNumber (value);
+            if (! n || *n < 8000.0 || *n > 384000.0)
+                return fail ("sample rate must be a number from 8000 to 384000, not '" + value + "'");
+            options.demoSampleRate = *n;
+        }
+        else if (arg == "--tail")
+        {
+            const auto n = parseNumber (value);
+            if (! n || *n < 0.0 || *n > 600.0)
+                return fail ("tail must be a number of seconds from 0 to 600, not '" + value + "'");
+            options.tailSeconds = *n;
+        }
+        else if (arg == "--set")
+        {
+            const auto id = value.upToFirstOccurrenceOf ("=", false, false).trim();
+            const auto number = parseNumber (value.fromFirstOccurrenceOf ("=", false, false));
+            if (! value.contains ("=") || id.isEmpty())
+                return fail ("--set takes ID=VALUE, not '" + value + "'");
+            if (! number)
+                return fail ("--set " + id + ": '" + value.fromFirstOccurrenceOf ("=", false, false) + "' is not a number");
+            options.parameterValues.emplace_back (id, (float) *number);
+        }
+        else if (arg.startsWith ("-") && arg != "-")
+            return fail ("unknown option '" + arg + "'");
+        else if (options.inputPath.isNotEmpty())
+            return fail ("only one input file can be given");
+        else
+            options.inputPath = arg;
+    }
+
+    if (options.outputPath.isEmpty())
+    {
+        const auto stem = options.inputPath.isEmpty() ? juce::String ("demo")
+                                                      : juce::File::getCurrentWorkingDirectory()
+                                                            .getChildFile (options.inputPath)
+                                                            .getFileNameWithoutExtension();
+        options.outputPath = stem + "-underwater.wav";
+    }
+    return { options, {} };
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+struct RenderOptions
+{
+    juce::String inputPath;            // empty: the built-in demo clip
+    juce::String outputPath;
+    juce::String dryPath;              // empty: no dry copy is written
+    int blockSize = 512;
+    double demoSampleRate = 48000.0;
+    double tailSeconds = 4.0;
+    bool floatOutput = false;          // false: 24-bit integer WAV
+    bool showHelp = false;
+    std::vector<std::pair<juce::String, float>> parameterValues;   // --set ID=VALUE, in order
+};
+
+struct ParsedOptions
+{
+    std::optional<RenderOptions> options;
+    juce::String error;                // set when options is empty
+};
+
+ParsedOptions parseRenderOptions (const juce::StringArray& arguments);
+
+juce::String renderUsage();
