@@ -1,17 +1,196 @@
 #include "MorvekUnderwaterEffect.h"
 
-void MorvekUnderwaterEffect::prepare (double newSampleRate, int /*maxBlockSize*/, int outputChannels)
+#include <cmath>
+
+namespace
+{
+constexpr float butterworthQ = 0.70710677f;
+constexpr float twoPi = 6.2831855f;
+constexpr float minimumCutoffHz = 20.0f;
+constexpr float maximumFeedback = 0.95f;
+} // namespace
+
+MorvekUnderwaterEffect::MorvekUnderwaterEffect()
+{
+    random.setSeedRandomly();
+}
+
+int MorvekUnderwaterEffect::activeDepthStages (int slopeIndex) noexcept
+{
+    if (slopeIndex <= 0)
+        return 1;
+    return slopeIndex == 1 ? 2 : 4;
+}
+
+float MorvekUnderwaterEffect::wavesRegisterHz (int wavesModeIndex) noexcept
+{
+    switch (wavesModeIndex)
+    {
+        case 0: return 50.0f;
+        case 1: return 150.0f;
+        case 2: return 350.0f;
+        default: return 600.0f;
+    }
+}
+
+float MorvekUnderwaterEffect::lfoValue (int shape, float phase, float heldRandom) noexcept
+{
+    switch (shape)
+    {
+        case 0: return std::sin (twoPi * phase);
+        case 1: return std::abs (phase - 0.5f) * 4.0f - 1.0f;
+        case 2: return 2.0f * phase - 1.0f;
+        case 3: return phase < 0.5f ? 1.0f : -1.0f;
+        default: return heldRandom;
+    }
+}
+
+float MorvekUnderwaterEffect::modulatedCutoffHz (float lfo, float octaves, float baseCutoffHz, float nyquistLimit) noexcept
+{
+    const float f = std::exp2 (lfo * octaves) * baseCutoffHz;
+    return f < minimumCutoffHz ? minimumCutoffHz : std::min (nyquistLimit, f);
+}
+
+void MorvekUnderwaterEffect::prepare (double newSampleRate, int maxBlockSize, int outputChannels)
 {
     sampleRate = newSampleRate;
     numChannels = juce::jmax (1, outputChannels);
+    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) juce::jmax (0, maxBlockSize),
+                                        (juce::uint32) numChannels };
+
+    for (auto& stage : depthFilters)
+    {
+        stage.prepare (spec);
+        stage.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
+    }
+
+    wavesResonator.prepare (spec);
+    wavesResonator.setType (juce::dsp::StateVariableTPTFilterType::bandpass);
+    wavesResonator.setResonance (2.0f);
+
+    spreadHighpass.prepare (spec);
+    spreadHighpass.setType (juce::dsp::StateVariableTPTFilterType::highpass);
+    spreadHighpass.setCutoffFrequency (120.0f);
+    spreadHighpass.setResonance (butterworthQ);
+
+    spreadDelay.setMaximumDelayInSamples ((int) (sampleRate * 0.02) + 4);
+    spreadDelay.prepare (spec);
+
+    filteredBus.setSize (numChannels, maxBlockSize, false, false, true);
+    wavesBus.setSize (numChannels, maxBlockSize, false, false, true);
+
     reset();
 }
 
 void MorvekUnderwaterEffect::reset()
 {
+    for (auto& stage : depthFilters)
+        stage.reset();
+    wavesResonator.reset();
+    spreadHighpass.reset();
+    spreadDelay.reset();
+    wavesFeedbackState.fill (0.0f);
+    filteredBus.clear();
+    wavesBus.clear();
+    lfoPhase = wavesPhase = randomHold = 0.0f;
 }
 
 void MorvekUnderwaterEffect::process (juce::AudioBuffer<float>& buffer)
 {
-    juce::ignoreUnused (buffer);
+    const int numSamples = buffer.getNumSamples();
+    // The feedback memory holds eight channels; accepted layouts never exceed two.
+    const int channels = juce::jmin (buffer.getNumChannels(), numChannels, (int) wavesFeedbackState.size());
+    if (numSamples == 0 || channels == 0)
+        return;
+
+    const auto nyquistLimit = (float) (0.49 * sampleRate);
+    runSampleLoop (buffer, numSamples, channels, nyquistLimit);
+
+    if (channels >= 2)
+        spreadWaves (numSamples);
+
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        wavesBus.addFrom (ch, 0, filteredBus, ch, 0, numSamples);
+        buffer.copyFrom (ch, 0, wavesBus, ch, 0, numSamples);
+    }
+}
+
+// Audio thread: depth filter and waves resonator in parallel, sample by sample.
+void MorvekUnderwaterEffect::runSampleLoop (juce::AudioBuffer<float>& buffer, int numSamples, int channels, float nyquistLimit)
+{
+    const int stages = activeDepthStages (slope.load (std::memory_order_relaxed));
+    const float lastStageQ = resonance.load (std::memory_order_relaxed) * 0.01f * 4.0f + 0.5f;
+    for (int j = 0; j < (int) depthFilters.size(); ++j)
+        depthFilters[(size_t) j].setResonance (j == stages - 1 ? lastStageQ : butterworthQ);
+
+    const float octaves = lfoDepth.load (std::memory_order_relaxed) * 0.01f * 2.0f;
+    const int shape = lfoShape.load (std::memory_order_relaxed);
+    const auto lfoInc = (float) (lfoRate.load (std::memory_order_relaxed) / sampleRate);
+    const auto wavesInc = (float) (wavesRate.load (std::memory_order_relaxed) / sampleRate);
+
+    wavesResonator.setCutoffFrequency (std::min (nyquistLimit, wavesRegisterHz (wavesMode.load (std::memory_order_relaxed))));
+    const float feedback = juce::jlimit (0.0f, maximumFeedback, wavesFeedback.load (std::memory_order_relaxed) * 0.01f * maximumFeedback);
+    const float wavesLevel = wavesDepth.load (std::memory_order_relaxed) * 0.01f;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float lfo = lfoValue (shape, lfoPhase, randomHold);
+        const float cutoff = modulatedCutoffHz (lfo, octaves, cutoffHz.load (std::memory_order_relaxed), nyquistLimit);
+        for (int j = 0; j < stages; ++j)
+            depthFilters[(size_t) j].setCutoffFrequency (cutoff);
+
+        const float wavesGain = (std::sin (twoPi * wavesPhase) * 0.5f + 0.5f) * wavesLevel;
+
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            const float x = buffer.getSample (ch, i);
+
+            float filtered = x;
+            for (int j = 0; j < stages; ++j)
+                filtered = depthFilters[(size_t) j].processSample (ch, filtered);
+            filteredBus.setSample (ch, i, filtered);
+
+            auto& state = wavesFeedbackState[(size_t) ch];
+            state = wavesResonator.processSample (ch, x + feedback * std::tanh (state));
+            wavesBus.setSample (ch, i, state * wavesGain);
+        }
+
+        const float previousLfoPhase = lfoPhase;
+        lfoPhase += lfoInc;
+        if (lfoPhase >= 1.0f)
+            lfoPhase -= 1.0f;
+        wavesPhase += wavesInc;
+        if (wavesPhase >= 1.0f)
+            wavesPhase -= 1.0f;
+
+        // A new sample-and-hold value every LFO cycle, whatever the shape, so the
+        // sequence does not depend on when the random shape was chosen.
+        if (lfoPhase < previousLfoPhase)
+            randomHold = random.nextFloat() * 2.0f - 1.0f;
+    }
+}
+
+// Audio thread: a delayed, high-passed mid signal added to the left and taken
+// from the right widens the waves without moving their centre.
+void MorvekUnderwaterEffect::spreadWaves (int numSamples)
+{
+    const float spread = wavesSpread.load (std::memory_order_relaxed);
+    if (! (spread > 0.01f))
+        return;
+
+    const float side = std::min (0.5f, spread * 0.01f * 0.5f);
+    spreadDelay.setDelay ((float) ((side * 0.013 + 0.002) * sampleRate));
+    const float direct = 1.0f - side * side;
+
+    float* left = wavesBus.getWritePointer (0);
+    float* right = wavesBus.getWritePointer (1);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float mid = (left[i] + right[i]) * 0.5f;
+        spreadDelay.pushSample (0, spreadHighpass.processSample (0, mid));
+        const float widened = side * spreadDelay.popSample (0);
+        left[i] = direct * left[i] + widened;
+        right[i] = direct * right[i] - widened;
+    }
 }

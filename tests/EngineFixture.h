@@ -1,0 +1,71 @@
+#pragma once
+
+#include "dsp/MorvekUnderwaterEffect.h"
+
+#include <gtest/gtest.h>
+
+// An engine prepared as the processor prepares it, with the processor's
+// default settings, and helpers to feed it.
+class EngineFixture : public testing::Test
+{
+protected:
+    static void useProcessorDefaults (MorvekUnderwaterEffect& e)
+    {
+        e.wavesMode = 2;
+        e.wavesRate = 0.4f;
+        e.wavesDepth = 50.0f;
+        e.wavesFeedback = 0.0f;
+        e.wavesSpread = 50.0f;
+        e.cutoffHz = 74.15f;
+        e.resonance = 30.0f;
+        e.slope = 1;
+        e.lfoShape = 0;
+        e.lfoRate = 0.25f;
+        e.lfoDepth = 50.0f;
+    }
+
+    void prepare (double rate, int blockSize, int channels = 2)
+    {
+        sampleRate = rate;
+        useProcessorDefaults (engine);
+        engine.prepare (rate, blockSize, channels);
+    }
+
+    static juce::AudioBuffer<float> noise (int channels, int samples, juce::int64 seed = 99)
+    {
+        juce::AudioBuffer<float> buffer (channels, samples);
+        juce::Random random (seed);
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < samples; ++i)
+                buffer.setSample (ch, i, random.nextFloat() - 0.5f);
+        return buffer;
+    }
+
+    static juce::AudioBuffer<float> impulse (int channels, int samples)
+    {
+        juce::AudioBuffer<float> buffer (channels, samples);
+        buffer.clear();
+        for (int ch = 0; ch < channels; ++ch)
+            buffer.setSample (ch, 0, 1.0f);
+        return buffer;
+    }
+
+    // Runs the whole buffer through the engine in blocks of the given size.
+    static void processInBlocks (MorvekUnderwaterEffect& e, juce::AudioBuffer<float>& buffer, int blockSize)
+    {
+        for (int start = 0; start < buffer.getNumSamples(); start += blockSize)
+        {
+            const int length = juce::jmin (blockSize, buffer.getNumSamples() - start);
+            juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
+            e.process (block);
+        }
+    }
+
+    static float peak (const juce::AudioBuffer<float>& buffer, int channel, int from, int to)
+    {
+        return buffer.getMagnitude (channel, from, to - from);
+    }
+
+    double sampleRate = 48000.0;
+    MorvekUnderwaterEffect engine;
+};

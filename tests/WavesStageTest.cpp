@@ -1,0 +1,140 @@
+#include "EngineFixture.h"
+
+namespace
+{
+// The waves path alone: the depth filter's share is measured with the waves
+// muted and taken away.
+class WavesStageTest : public EngineFixture
+{
+protected:
+    void prepareWaves (double rate, int blockSize, int channels)
+    {
+        prepare (rate, blockSize, channels);
+        prepareTwin (filterOnly, rate, blockSize, channels);
+        filterOnly.wavesDepth = 0.0f;
+    }
+
+    static void prepareTwin (MorvekUnderwaterEffect& twin, double rate, int blockSize, int channels)
+    {
+        useProcessorDefaults (twin);
+        twin.prepare (rate, blockSize, channels);
+    }
+
+    // Processes the input through both engines and leaves the waves share in it.
+    void processWavesOnly (juce::AudioBuffer<float>& buffer)
+    {
+        juce::AudioBuffer<float> filtered (buffer);
+        engine.process (buffer);
+        filterOnly.process (filtered);
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            buffer.addFrom (ch, 0, filtered, ch, 0, buffer.getNumSamples(), -1.0f);
+    }
+
+    MorvekUnderwaterEffect filterOnly;
+};
+
+TEST_F (WavesStageTest, FeedbackAboveHalfSustainsAnOscillationBelowItDiesOut)
+{
+    const struct { float feedbackPercent; float minPeak, maxPeak; } cases[] {
+        { 40.0f, 0.0f, 1.0e-4f },     // fb 0.38: an impulse dies out
+        { 46.0f, 0.0f, 1.0e-3f },
+        { 60.0f, 0.05f, 3.0f },       // fb 0.57: rings on after the input stops
+        { 100.0f, 2.0f, 2.4f },       // fb 0.95: settles near a peak of 2.2
+    };
+    for (const auto& c : cases)
+    {
+        prepareWaves (48000.0, 48000, 1);
+        engine.wavesFeedback = c.feedbackPercent;
+        engine.wavesDepth = 100.0f;
+        engine.wavesRate = 1.0f;
+        filterOnly.wavesFeedback = c.feedbackPercent;
+
+        auto buffer = impulse (1, 48000);
+        for (int second = 0; second < 4; ++second)
+        {
+            processWavesOnly (buffer);
+            buffer.clear();
+        }
+        processWavesOnly (buffer);
+        // One whole second holds a full sweep of the level, so its peak is the resonator's.
+        const float p = peak (buffer, 0, 0, 48000);
+        EXPECT_GE (p, c.minPeak) << c.feedbackPercent << " %";
+        EXPECT_LE (p, c.maxPeak) << c.feedbackPercent << " %";
+    }
+}
+
+TEST_F (WavesStageTest, DepthZeroMutesTheWavesPath)
+{
+    prepareWaves (48000.0, 4096, 2);
+    engine.wavesDepth = 0.0f;
+    auto buffer = noise (2, 4096);
+    processWavesOnly (buffer);
+    EXPECT_EQ (buffer.getMagnitude (0, 4096), 0.0f);
+}
+
+// Full spread: the side is the high-passed mid, delayed 8.5 ms, at half level,
+// and the direct signal drops to 0.75. The sum of the channels carries no side.
+TEST_F (WavesStageTest, FullSpreadAddsADelayedSideAndLowersTheDirectSignal)
+{
+    prepareWaves (48000.0, 4096, 2);
+    MorvekUnderwaterEffect unspread, unspreadFilterOnly;
+    prepareTwin (unspread, 48000.0, 4096, 2);
+    prepareTwin (unspreadFilterOnly, 48000.0, 4096, 2);
+    engine.wavesSpread = 100.0f;
+    unspread.wavesSpread = 0.0f;
+    unspreadFilterOnly.wavesSpread = 0.0f;
+    unspreadFilterOnly.wavesDepth = 0.0f;
+
+    auto spread = impulse (2, 4096);
+    auto plain = impulse (2, 4096);
+    auto plainFilter = impulse (2, 4096);
+    processWavesOnly (spread);
+    unspread.process (plain);
+    unspreadFilterOnly.process (plainFilter);
+    for (int ch = 0; ch < 2; ++ch)
+        plain.addFrom (ch, 0, plainFilter, ch, 0, 4096, -1.0f);
+
+    const int delaySamples = 408;   // 8.5 ms at 48 kHz
+    for (int i = 0; i < 4096; ++i)
+    {
+        const float sum = spread.getSample (0, i) + spread.getSample (1, i);
+        const float plainSum = plain.getSample (0, i) + plain.getSample (1, i);
+        ASSERT_NEAR (sum, 0.75f * plainSum, 1.0e-5f) << i;
+
+        const float side = 0.5f * (spread.getSample (0, i) - spread.getSample (1, i));
+        if (i < delaySamples)
+        {
+            ASSERT_EQ (side, 0.0f) << i;
+        }
+    }
+    EXPECT_GT (std::abs (0.5f * (spread.getSample (0, delaySamples + 20) - spread.getSample (1, delaySamples + 20))), 1.0e-4f);
+}
+
+TEST_F (WavesStageTest, SpreadIsSkippedInMonoAndAtOneHundredthOfAPercent)
+{
+    const struct { int channels; float spreadPercent; } cases[] { { 1, 100.0f }, { 2, 0.01f }, { 2, 0.0f } };
+    for (const auto& c : cases)
+    {
+        prepare (48000.0, 2048, c.channels);
+        MorvekUnderwaterEffect reference;
+        prepareTwin (reference, 48000.0, 2048, c.channels);
+        engine.wavesSpread = c.spreadPercent;
+        reference.wavesSpread = 0.0f;
+
+        auto a = noise (c.channels, 2048);
+        auto b = a;
+        engine.process (a);
+        reference.process (b);
+        for (int ch = 0; ch < c.channels; ++ch)
+            for (int i = 0; i < 2048; ++i)
+                ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << c.channels << " ch, " << c.spreadPercent << " %";
+    }
+}
+
+TEST_F (WavesStageTest, RegisterTableTunesTheResonator)
+{
+    const struct { int mode; float hz; } cases[] { { 0, 50.0f }, { 1, 150.0f }, { 2, 350.0f }, { 3, 600.0f }, { 9, 600.0f }, { -1, 600.0f } };
+    for (const auto& c : cases)
+        EXPECT_EQ (MorvekUnderwaterEffect::wavesRegisterHz (c.mode), c.hz) << c.mode;
+}
+} // namespace
