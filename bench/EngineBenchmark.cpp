@@ -49,6 +49,26 @@ void engineProcess (benchmark::State& state)
     reportPerFrame (state);
 }
 
+// The hall through its block adapter: the core runs once per two host samples.
+void reverbCore (benchmark::State& state)
+{
+    MorvekUnderwaterEffect::SarnReverb reverb;
+    reverb.prepare (blockSize);
+    reverb.hall.updateDecay (5);
+    reverb.hall.updateDamping (50.0f);
+
+    const auto input = noiseBlock();
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::ScopedNoDenormals noDenormals;
+    for (auto _ : state)
+    {
+        buffer.makeCopyOf (input, true);
+        reverb.process (buffer, blockSize, 2);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    reportPerFrame (state);
+}
+
 void processorBlock (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
@@ -70,6 +90,7 @@ void processorBlock (benchmark::State& state)
 } // namespace
 
 BENCHMARK (engineProcess)->ArgName ("slope")->Arg (1)->Arg (2);
+BENCHMARK (reverbCore);
 BENCHMARK (processorBlock);
 
 BENCHMARK_MAIN();

@@ -51,6 +51,12 @@ float MorvekUnderwaterEffect::modulatedCutoffHz (float lfo, float octaves, float
     return f < minimumCutoffHz ? minimumCutoffHz : std::min (nyquistLimit, f);
 }
 
+float MorvekUnderwaterEffect::toneCutoffHz (float toneSetting, float nyquistLimit) noexcept
+{
+    const float hz = 20.0f * std::pow (400.0f, (toneSetting + 100.0f) / 200.0f);
+    return hz < minimumCutoffHz ? minimumCutoffHz : std::min (nyquistLimit, hz);
+}
+
 void MorvekUnderwaterEffect::prepare (double newSampleRate, int maxBlockSize, int outputChannels)
 {
     sampleRate = newSampleRate;
@@ -68,6 +74,10 @@ void MorvekUnderwaterEffect::prepare (double newSampleRate, int maxBlockSize, in
     wavesResonator.setType (juce::dsp::StateVariableTPTFilterType::bandpass);
     wavesResonator.setResonance (2.0f);
 
+    toneFilter.prepare (spec);
+    toneFilter.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
+    toneFilter.setResonance (butterworthQ);
+
     spreadHighpass.prepare (spec);
     spreadHighpass.setType (juce::dsp::StateVariableTPTFilterType::highpass);
     spreadHighpass.setCutoffFrequency (120.0f);
@@ -75,9 +85,13 @@ void MorvekUnderwaterEffect::prepare (double newSampleRate, int maxBlockSize, in
 
     spreadDelay.setMaximumDelayInSamples ((int) (sampleRate * 0.02) + 4);
     spreadDelay.prepare (spec);
+    preDelay.setMaximumDelayInSamples ((int) (sampleRate * 0.25) + 4);
+    preDelay.prepare (spec);
 
-    filteredBus.setSize (numChannels, maxBlockSize, false, false, true);
-    wavesBus.setSize (numChannels, maxBlockSize, false, false, true);
+    reverb.prepare (maxBlockSize);
+
+    for (auto* bus : { &filteredBus, &wavesBus, &reverbBus })
+        bus->setSize (numChannels, maxBlockSize, false, false, true);
 
     reset();
 }
@@ -87,11 +101,16 @@ void MorvekUnderwaterEffect::reset()
     for (auto& stage : depthFilters)
         stage.reset();
     wavesResonator.reset();
+    toneFilter.reset();
     spreadHighpass.reset();
     spreadDelay.reset();
+    preDelay.reset();
+    reverb.reset();
+    appliedSpaceMode = -1;
+    appliedDamp = -1.0f;
     wavesFeedbackState.fill (0.0f);
-    filteredBus.clear();
-    wavesBus.clear();
+    for (auto* bus : { &filteredBus, &wavesBus, &reverbBus })
+        bus->clear();
     lfoPhase = wavesPhase = randomHold = 0.0f;
 }
 
@@ -112,8 +131,13 @@ void MorvekUnderwaterEffect::process (juce::AudioBuffer<float>& buffer)
     for (int ch = 0; ch < channels; ++ch)
     {
         wavesBus.addFrom (ch, 0, filteredBus, ch, 0, numSamples);
-        buffer.copyFrom (ch, 0, wavesBus, ch, 0, numSamples);
+        reverbBus.copyFrom (ch, 0, wavesBus, ch, 0, numSamples);
     }
+
+    delaySend (numSamples, channels);
+    applySpaceSettings();
+    reverb.process (reverbBus, numSamples, channels);
+    addToneAndWet (buffer, numSamples, channels, nyquistLimit);
 }
 
 // Audio thread: depth filter and waves resonator in parallel, sample by sample.
@@ -193,4 +217,48 @@ void MorvekUnderwaterEffect::spreadWaves (int numSamples)
         left[i] = direct * left[i] + widened;
         right[i] = direct * right[i] - widened;
     }
+}
+
+// Audio thread: the send delayed by whole samples, so the pre-delay never smears.
+void MorvekUnderwaterEffect::delaySend (int numSamples, int channels)
+{
+    const auto wanted = (int) ((double) preDelayMs.load (std::memory_order_relaxed) * 0.001 * sampleRate);
+    preDelay.setDelay ((float) juce::jlimit (0, preDelay.getMaximumDelayInSamples(), wanted));
+
+    for (int i = 0; i < numSamples; ++i)
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            preDelay.pushSample (ch, reverbBus.getSample (ch, i));
+            reverbBus.setSample (ch, i, preDelay.popSample (ch));
+        }
+}
+
+// Audio thread: the hall's coefficients are recomputed only when their setting moved.
+void MorvekUnderwaterEffect::applySpaceSettings()
+{
+    const int mode = spaceMode.load (std::memory_order_relaxed);
+    if (mode != appliedSpaceMode)
+    {
+        reverb.hall.updateDecay (mode);
+        appliedSpaceMode = mode;
+    }
+
+    const float dampPercent = damp.load (std::memory_order_relaxed);
+    if (! (dampPercent == appliedDamp))
+    {
+        reverb.hall.updateDamping (dampPercent);
+        appliedDamp = dampPercent;
+    }
+}
+
+// Audio thread: the reverb return low-passed by "tone", scaled by "wet" and
+// added to the direct signal.
+void MorvekUnderwaterEffect::addToneAndWet (juce::AudioBuffer<float>& buffer, int numSamples, int channels, float nyquistLimit)
+{
+    toneFilter.setCutoffFrequency (toneCutoffHz (tone.load (std::memory_order_relaxed), nyquistLimit));
+    const float wetGain = wet.load (std::memory_order_relaxed) * 0.01f;
+
+    for (int i = 0; i < numSamples; ++i)
+        for (int ch = 0; ch < channels; ++ch)
+            buffer.setSample (ch, i, toneFilter.processSample (ch, reverbBus.getSample (ch, i)) * wetGain + wavesBus.getSample (ch, i));
 }

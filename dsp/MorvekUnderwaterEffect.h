@@ -3,12 +3,15 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "ConcertHall.h"
+
 #include <array>
 #include <atomic>
 
 // The whole underwater effect between the processor's input gain and its
-// dry/wet crossfade: the depth filter and the waves resonator in parallel, then
-// the sum. The processor writes the settings from any thread; the audio thread
+// dry/wet crossfade: the depth filter and the waves resonator in parallel, their
+// sum sent through a pre-delayed hall reverb whose toned return is added back.
+// The processor writes the settings from any thread; the audio thread
 // reads each once per block (cutoffHz once per sample).
 class MorvekUnderwaterEffect
 {
@@ -27,10 +30,14 @@ public:
     // The swept cutoff, kept between 20 Hz and the Nyquist guard.
     static float modulatedCutoffHz (float lfo, float octaves, float baseCutoffHz, float nyquistLimit) noexcept;
 
+    // The reverb return's low-pass: -100 gives 20 Hz, 0 gives 400 Hz, +100 gives 8 kHz.
+    static float toneCutoffHz (float toneSetting, float nyquistLimit) noexcept;
+
     static int activeDepthStages (int slopeIndex) noexcept;
     static float wavesRegisterHz (int wavesModeIndex) noexcept;
 
     const juce::dsp::StateVariableTPTFilter<float>& getDepthStage (size_t index) const { return depthFilters[index]; }
+    const quillmere::ConcertHall& getHall() const noexcept { return reverb.hall; }
     float getLfoPhase() const noexcept { return lfoPhase; }
     float getRandomHold() const noexcept { return randomHold; }
 
@@ -51,23 +58,50 @@ public:
     std::atomic<float> tone { 0.0f };
     std::atomic<float> wet { 35.0f };
 
+    // Feeds host blocks of any length to the hall, which works on sample pairs.
+    class SarnReverb
+    {
+    public:
+        void prepare (int maxBlockSize);
+        void reset();
+        // Audio thread: replaces channels 0 and 1 (channel 0 alone in mono) with the return.
+        void process (juce::AudioBuffer<float>& bus, int numSamples, int channels);
+
+        quillmere::ConcertHall hall;
+
+    private:
+        std::vector<float> stagingInL, stagingInR, stagingOutL, stagingOutR;
+        float pendingInL = 0.0f, pendingInR = 0.0f;
+        int hasPending = 0;
+        float heldOutL = 0.0f, heldOutR = 0.0f;
+        int outputOffset = 1;   // outputOffset + hasPending is 1 at every block boundary
+    };
+
 private:
     using Filter = juce::dsp::StateVariableTPTFilter<float>;
     using Delay = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear>;
 
     void runSampleLoop (juce::AudioBuffer<float>& buffer, int numSamples, int channels, float nyquistLimit);
     void spreadWaves (int numSamples);
+    void delaySend (int numSamples, int channels);
+    void applySpaceSettings();
+    void addToneAndWet (juce::AudioBuffer<float>& buffer, int numSamples, int channels, float nyquistLimit);
 
     double sampleRate = 44100.0;
     int numChannels = 2;
 
     std::array<Filter, 4> depthFilters;
     Filter wavesResonator;
+    Filter toneFilter;
+    Delay preDelay;
+    SarnReverb reverb;
     std::array<float, 8> wavesFeedbackState {};
     Filter spreadHighpass;
     Delay spreadDelay;
+    int appliedSpaceMode = -1;
+    float appliedDamp = -1.0f;
 
-    juce::AudioBuffer<float> filteredBus, wavesBus;
+    juce::AudioBuffer<float> filteredBus, wavesBus, reverbBus;
 
     float lfoPhase = 0.0f, wavesPhase = 0.0f;
     float randomHold = 0.0f;

@@ -130,6 +130,7 @@ TEST_F (DepthFilterTest, SlopeSwitchingResumesInactiveStagesWithTheirState)
 {
     prepare (48000.0, 4800);
     engine.wavesDepth = 0.0f;   // the depth filter alone reaches the output
+    engine.wet = 0.0f;
     engine.lfoDepth = 0.0f;
     engine.cutoffHz = 200.0f;
     engine.slope = 2;
@@ -159,6 +160,7 @@ TEST_F (DepthFilterTest, FullResonanceGivesAThirteenDecibelPeakOnOneStage)
 {
     prepare (48000.0, 48000, 1);
     engine.wavesDepth = 0.0f;
+    engine.wet = 0.0f;
     engine.lfoDepth = 0.0f;
     engine.slope = 0;
     engine.resonance = 100.0f;

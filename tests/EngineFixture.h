@@ -8,7 +8,7 @@
 // default settings, and helpers to feed it.
 class EngineFixture : public testing::Test
 {
-protected:
+public:
     static void useProcessorDefaults (MorvekUnderwaterEffect& e)
     {
         e.wavesMode = 2;
@@ -22,13 +22,6 @@ protected:
         e.lfoShape = 0;
         e.lfoRate = 0.25f;
         e.lfoDepth = 50.0f;
-    }
-
-    void prepare (double rate, int blockSize, int channels = 2)
-    {
-        sampleRate = rate;
-        useProcessorDefaults (engine);
-        engine.prepare (rate, blockSize, channels);
     }
 
     static juce::AudioBuffer<float> noise (int channels, int samples, juce::int64 seed = 99)
@@ -50,14 +43,17 @@ protected:
         return buffer;
     }
 
-    // Runs the whole buffer through the engine in blocks of the given size.
-    static void processInBlocks (MorvekUnderwaterEffect& e, juce::AudioBuffer<float>& buffer, int blockSize)
+    // Hands the buffer to the function in place, in blocks whose lengths cycle through the pattern.
+    template <typename ProcessBlock>
+    static void forEachBlock (juce::AudioBuffer<float>& buffer, const std::vector<int>& pattern, ProcessBlock&& processBlock)
     {
-        for (int start = 0; start < buffer.getNumSamples(); start += blockSize)
+        size_t next = 0;
+        for (int start = 0; start < buffer.getNumSamples();)
         {
-            const int length = juce::jmin (blockSize, buffer.getNumSamples() - start);
+            const int length = juce::jmin (pattern[next++ % pattern.size()], buffer.getNumSamples() - start);
             juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
-            e.process (block);
+            processBlock (block);
+            start += length;
         }
     }
 
@@ -66,6 +62,12 @@ protected:
         return buffer.getMagnitude (channel, from, to - from);
     }
 
-    double sampleRate = 48000.0;
+protected:
+    void prepare (double rate, int blockSize, int channels = 2)
+    {
+        useProcessorDefaults (engine);
+        engine.prepare (rate, blockSize, channels);
+    }
+
     MorvekUnderwaterEffect engine;
 };

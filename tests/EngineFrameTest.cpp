@@ -5,22 +5,25 @@ namespace
 using EngineFrameTest = EngineFixture;
 
 // With constant settings and a non-random LFO, how the host slices the audio
-// must not change a single sample.
+// must not change a single sample; odd lengths exercise the reverb's pairing.
 TEST_F (EngineFrameTest, OutputDoesNotDependOnTheBlockSize)
 {
     const auto input = noise (2, 9000);
     std::vector<juce::AudioBuffer<float>> outputs;
-    for (const int blockSize : { 4096, 1, 7, 64 })
+    const std::vector<std::vector<int>> patterns { { 4096 }, { 1 }, { 7 }, { 64 }, { 3, 8, 1, 64, 5 } };
+    for (const auto& pattern : patterns)
     {
         MorvekUnderwaterEffect e;
         useProcessorDefaults (e);
         e.wavesFeedback = 70.0f;
         e.wavesSpread = 80.0f;
         e.lfoRate = 20.0f;
+
+        e.preDelayMs = 3.3f;
         e.prepare (48000.0, 4096, 2);
 
         auto buffer = input;
-        processInBlocks (e, buffer, blockSize);
+        forEachBlock (buffer, pattern, [&e] (auto& block) { e.process (block); });
         outputs.push_back (buffer);
     }
 

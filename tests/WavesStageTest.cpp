@@ -2,14 +2,14 @@
 
 namespace
 {
-// The waves path alone: the depth filter's share is measured with the waves
-// muted and taken away.
+// The waves path alone: the reverb is muted, and the depth filter's share is
+// measured with the waves muted and taken away.
 class WavesStageTest : public EngineFixture
 {
 protected:
     void prepareWaves (double rate, int blockSize, int channels)
     {
-        prepare (rate, blockSize, channels);
+        prepareTwin (engine, rate, blockSize, channels);
         prepareTwin (filterOnly, rate, blockSize, channels);
         filterOnly.wavesDepth = 0.0f;
     }
@@ -17,6 +17,7 @@ protected:
     static void prepareTwin (MorvekUnderwaterEffect& twin, double rate, int blockSize, int channels)
     {
         useProcessorDefaults (twin);
+        twin.wet = 0.0f;
         twin.prepare (rate, blockSize, channels);
     }
 
@@ -115,7 +116,7 @@ TEST_F (WavesStageTest, SpreadIsSkippedInMonoAndAtOneHundredthOfAPercent)
     const struct { int channels; float spreadPercent; } cases[] { { 1, 100.0f }, { 2, 0.01f }, { 2, 0.0f } };
     for (const auto& c : cases)
     {
-        prepare (48000.0, 2048, c.channels);
+        prepareTwin (engine, 48000.0, 2048, c.channels);
         MorvekUnderwaterEffect reference;
         prepareTwin (reference, 48000.0, 2048, c.channels);
         engine.wavesSpread = c.spreadPercent;

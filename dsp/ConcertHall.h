@@ -1,0 +1,105 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+namespace quillmere
+{
+// Offsets (in tank steps) and coefficients of the hall's tank network.
+struct Topology
+{
+    std::array<int, 4> inputDiffuserHeads, inputDiffuserTails;
+    std::array<float, 4> inputDiffuserCoefficients;
+    std::array<int, 10> allpassHeads, allpassTails;
+    std::array<float, 10> allpassCoefficients;
+    std::array<int, 8> outputTaps;          // four left, then four right
+    std::array<int, 4> loopOffsets;         // half 2 exit, half 1 entry, half 1 exit, half 2 entry
+    int numInputDiffusers, numAllpasses;
+};
+
+inline constexpr Topology kMode0 {
+    { 3, 172, 7227, 7372 },
+    { 171, 460, 7371, 7612 },
+    { -0.75f, -0.656f, -0.75f, -0.656f },
+    { 1200, 1332, 3360, 3480, 3600, 8424, 8544, 10584, 10704, 10824 },
+    { 3117, 2688, 6096, 5164, 4632, 10231, 9974, 13452, 12511, 12026 },
+    { -0.5f, -0.25f, -0.5f, -0.25f, -0.25f, -0.5f, -0.25f, -0.5f, -0.25f, -0.25f },
+    { 642, 3144, 10368, 6480, 7708, 10560, 3336, 13458 },
+    { 13464, 0, 7200, 7224 },
+    4, 10
+};
+
+// Decay time in seconds for each reverb mode, "Short" to "Extra Long".
+inline constexpr std::array<float, 6> kTailSeconds { 2.0f, 4.0f, 6.0f, 8.0f, 12.0f, 16.0f };
+
+// A stereo hall tank that runs at half the host rate: each step takes a pair of
+// samples per channel and returns a pair. Positions move backwards through
+// power-of-two memories, so every position is a bit mask.
+class ConcertHall
+{
+public:
+    ConcertHall();
+
+    // Allocates the memories (message thread, or the audio thread on re-preparation).
+    void prepare();
+    // Clears every memory and state; keeps the decay and damping.
+    void reset();
+
+    void updateDecay (int spaceMode);
+    void updateDamping (float dampPercent);
+
+    // Audio thread: one tank step on the pairs (l0, l1) and (r0, r1), in place.
+    void step (float& l0, float& l1, float& r0, float& r1) noexcept;
+
+    float getGainHigh() const noexcept { return gainHigh; }
+    float getGainLow() const noexcept { return gainLow; }
+    float getDampCutoffHz() const noexcept { return dampCutoffHz; }
+    float getDampGain() const noexcept { return dampGain; }
+    std::array<float, 3> getShelfCoefficients() const noexcept { return { shelfB0, shelfB1, shelfA1 }; }
+
+private:
+    static constexpr int tankSize = 1 << 18, tankMask = tankSize - 1;
+    static constexpr int inputDelaySize = 1 << 17, inputDelayMask = inputDelaySize - 1;
+    static constexpr int swapSize = 1024, swapMask = swapSize - 1;
+
+    // Two four-section all-pass paths of a polyphase half-band filter.
+    struct Polyphase
+    {
+        std::array<float, 4> pathA {}, pathB {};
+    };
+
+    struct Decimator
+    {
+        Polyphase paths;
+        float previousSecond = 0.0f, previousEmphasised = 0.0f;
+    };
+
+    struct OutputSection
+    {
+        float a, b, c, state;
+        float process (float x) noexcept;
+    };
+
+    float decimate (Decimator& d, float first, float second) noexcept;
+    void interpolate (Polyphase& p, std::array<OutputSection, 3>& sections, float tankOutput, float& first, float& second) noexcept;
+    float loopHalfEntry (float returned, float input, float& crossoverState, float& shelfState) noexcept;
+    float& tankAt (int offset) noexcept { return tank[(std::size_t) ((tankIndex + offset) & tankMask)]; }
+
+    std::vector<float> tank, inputDelayL, inputDelayR;
+    int tankIndex = 0, inputIndexL = 0, inputIndexR = 0;
+    std::array<float, swapSize> swapBufferA {}, swapBufferB {};
+    int swapIndexA = 0, swapIndexB = 0;
+    Decimator decimatorL, decimatorR;
+    Polyphase interpolatorL, interpolatorR;
+    float crossoverState1 = 0.0f, crossoverState2 = 0.0f;
+    float shelfState1 = 0.0f, shelfState2 = 0.0f;
+    std::array<OutputSection, 3> outputL {}, outputR {};
+    Topology topology = kMode0;
+    float gainHigh = 0.61632884f, gainLow = 0.72422749f;
+    float loopLength = 13452.0f;
+    float lowDecayFactor = 1.5f;
+    float dampCutoffHz = 6000.0f, dampGain = 0.063095734f;
+    float shelfB0 = 0.47524056f, shelfB1 = 0.40456077f, shelfA1 = 0.1201987f;
+};
+} // namespace quillmere
