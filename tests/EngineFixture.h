@@ -57,6 +57,16 @@ public:
         }
     }
 
+    // Runs the buffer through both engines and leaves what the first adds over the second.
+    static void processDifference (MorvekUnderwaterEffect& a, MorvekUnderwaterEffect& b, juce::AudioBuffer<float>& buffer)
+    {
+        juce::AudioBuffer<float> other (buffer);
+        a.process (buffer);
+        b.process (other);
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            buffer.addFrom (ch, 0, other, ch, 0, buffer.getNumSamples(), -1.0f);
+    }
+
     static float peak (const juce::AudioBuffer<float>& buffer, int channel, int from, int to)
     {
         return buffer.getMagnitude (channel, from, to - from);

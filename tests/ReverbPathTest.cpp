@@ -94,11 +94,8 @@ protected:
         withReverb.wet = 100.0f;
         dryOnly.wet = 0.0f;
 
-        auto out = input, direct = input;
-        withReverb.process (out);
-        dryOnly.process (direct);
-        for (int ch = 0; ch < out.getNumChannels(); ++ch)
-            out.addFrom (ch, 0, direct, ch, 0, out.getNumSamples(), -1.0f);
+        auto out = input;
+        processDifference (withReverb, dryOnly, out);
         return out;
     }
 };

@@ -22,14 +22,7 @@ protected:
     }
 
     // Processes the input through both engines and leaves the waves share in it.
-    void processWavesOnly (juce::AudioBuffer<float>& buffer)
-    {
-        juce::AudioBuffer<float> filtered (buffer);
-        engine.process (buffer);
-        filterOnly.process (filtered);
-        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-            buffer.addFrom (ch, 0, filtered, ch, 0, buffer.getNumSamples(), -1.0f);
-    }
+    void processWavesOnly (juce::AudioBuffer<float>& buffer) { processDifference (engine, filterOnly, buffer); }
 
     MorvekUnderwaterEffect filterOnly;
 };
@@ -88,12 +81,8 @@ TEST_F (WavesStageTest, FullSpreadAddsADelayedSideAndLowersTheDirectSignal)
 
     auto spread = impulse (2, 4096);
     auto plain = impulse (2, 4096);
-    auto plainFilter = impulse (2, 4096);
     processWavesOnly (spread);
-    unspread.process (plain);
-    unspreadFilterOnly.process (plainFilter);
-    for (int ch = 0; ch < 2; ++ch)
-        plain.addFrom (ch, 0, plainFilter, ch, 0, 4096, -1.0f);
+    processDifference (unspread, unspreadFilterOnly, plain);
 
     const int delaySamples = 408;   // 8.5 ms at 48 kHz
     for (int i = 0; i < 4096; ++i)
