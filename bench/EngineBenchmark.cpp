@@ -69,6 +69,44 @@ void reverbCore (benchmark::State& state)
     reportPerFrame (state);
 }
 
+void equaliser (benchmark::State& state)
+{
+    OrvaneP1AProcessor eq;
+    eq.sampleRate = sampleRate;
+    eq.lfBoost = 0.5;
+    eq.hfAtten = 0.4;
+    eq.hfAttenFreqIndex = 1;
+    eq.coeffsDirty = true;
+
+    const auto input = noiseBlock();
+    std::vector<double> left ((size_t) blockSize), right ((size_t) blockSize);
+    for (auto _ : state)
+    {
+        std::copy (input.getReadPointer (0), input.getReadPointer (0) + blockSize, left.begin());
+        std::copy (input.getReadPointer (1), input.getReadPointer (1) + blockSize, right.begin());
+        eq.processBlock (left.data(), right.data(), blockSize);
+        benchmark::DoNotOptimize (left.data());
+    }
+    reportPerFrame (state);
+}
+
+void console (benchmark::State& state)
+{
+    VConsoleEngine console;
+    console.prepare (sampleRate);
+    const auto input = noiseBlock();
+    const float* left = input.getReadPointer (0);
+    const float* right = input.getReadPointer (1);
+    for (auto _ : state)
+    {
+        double sum = 0.0;
+        for (int i = 0; i < blockSize; ++i)
+            sum += console.one (left[i], true) + console.one (right[i], false);
+        benchmark::DoNotOptimize (sum);
+    }
+    reportPerFrame (state);
+}
+
 void processorBlock (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
@@ -91,6 +129,8 @@ void processorBlock (benchmark::State& state)
 
 BENCHMARK (engineProcess)->ArgName ("slope")->Arg (1)->Arg (2);
 BENCHMARK (reverbCore);
+BENCHMARK (equaliser);
+BENCHMARK (console);
 BENCHMARK (processorBlock);
 
 BENCHMARK_MAIN();

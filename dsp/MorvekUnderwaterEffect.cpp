@@ -90,6 +90,25 @@ void MorvekUnderwaterEffect::prepare (double newSampleRate, int maxBlockSize, in
 
     reverb.prepare (maxBlockSize);
 
+    console.prepare (sampleRate);
+
+    equaliser.sampleRate = sampleRate;
+    equaliser.resetState();
+    if (eqScratchCapacity < maxBlockSize)
+        growEqScratch (maxBlockSize);
+    equaliser.rebuildCoeffs();
+    // The program's fixed colour: a low lift and a gentle high cut, tilting around 500 Hz.
+    equaliser.lfBoost = 0.5;
+    equaliser.lfAtten = 0.0;
+    equaliser.hfBoost = 0.0;
+    equaliser.hfAtten = 0.4;
+    equaliser.outputTrim = 0.5;
+    equaliser.lfFreqIndex = 0;
+    equaliser.hfFreqIndex = 0;
+    equaliser.hfAttenFreqIndex = 1;
+    equaliser.oversample = true;
+    equaliser.coeffsDirty = true;
+
     for (auto* bus : { &filteredBus, &wavesBus, &reverbBus })
         bus->setSize (numChannels, maxBlockSize, false, false, true);
 
@@ -108,6 +127,7 @@ void MorvekUnderwaterEffect::reset()
     reverb.reset();
     appliedSpaceMode = -1;
     appliedDamp = -1.0f;
+    equaliser.resetState();
     wavesFeedbackState.fill (0.0f);
     for (auto* bus : { &filteredBus, &wavesBus, &reverbBus })
         bus->clear();
@@ -128,6 +148,8 @@ void MorvekUnderwaterEffect::process (juce::AudioBuffer<float>& buffer)
     if (channels >= 2)
         spreadWaves (numSamples);
 
+    equalise (numSamples, channels);
+
     for (int ch = 0; ch < channels; ++ch)
     {
         wavesBus.addFrom (ch, 0, filteredBus, ch, 0, numSamples);
@@ -138,6 +160,60 @@ void MorvekUnderwaterEffect::process (juce::AudioBuffer<float>& buffer)
     applySpaceSettings();
     reverb.process (reverbBus, numSamples, channels);
     addToneAndWet (buffer, numSamples, channels, nyquistLimit);
+    saturate (buffer, numSamples, channels);
+}
+
+void MorvekUnderwaterEffect::growEqScratch (int numSamples)
+{
+    eqScratchL.assign ((size_t) numSamples, 0.0);
+    eqScratchR.assign ((size_t) numSamples, 0.0);
+    eqScratchCapacity = numSamples;
+}
+
+// Audio thread: the depth-filter path through the double-precision equaliser.
+// Mono feeds channel 0 to both sides and keeps the left result.
+void MorvekUnderwaterEffect::equalise (int numSamples, int channels)
+{
+    if (eqScratchCapacity < numSamples)
+        growEqScratch (numSamples);
+
+    const float* left = filteredBus.getReadPointer (0);
+    const float* right = filteredBus.getReadPointer (channels >= 2 ? 1 : 0);
+    std::copy (left, left + numSamples, eqScratchL.begin());
+    std::copy (right, right + numSamples, eqScratchR.begin());
+
+    equaliser.processBlock (eqScratchL.data(), eqScratchR.data(), numSamples);
+
+    const auto narrow = [numSamples] (const std::vector<double>& from, float* to) {
+        std::transform (from.begin(), from.begin() + numSamples, to, [] (double x) { return (float) x; });
+    };
+    narrow (eqScratchL, filteredBus.getWritePointer (0));
+    if (channels >= 2)
+        narrow (eqScratchR, filteredBus.getWritePointer (1));
+}
+
+// Audio thread: the console colours every sample. Mono runs the same sample
+// through the right side too, so both sides keep the same history.
+void MorvekUnderwaterEffect::saturate (juce::AudioBuffer<float>& buffer, int numSamples, int channels)
+{
+    float* left = buffer.getWritePointer (0);
+    if (channels >= 2)
+    {
+        float* right = buffer.getWritePointer (1);
+        for (int i = 0; i < numSamples; ++i)
+        {
+            left[i] = (float) console.one ((double) left[i], true);
+            right[i] = (float) console.one ((double) right[i], false);
+        }
+        return;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto x = (double) left[i];
+        left[i] = (float) console.one (x, true);
+        console.one (x, false);
+    }
 }
 
 // Audio thread: depth filter and waves resonator in parallel, sample by sample.

@@ -4,13 +4,17 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "ConcertHall.h"
+#include "OrvaneP1AProcessor.h"
+#include "VConsoleEngine.h"
 
 #include <array>
 #include <atomic>
+#include <vector>
 
 // The whole underwater effect between the processor's input gain and its
-// dry/wet crossfade: the depth filter and the waves resonator in parallel, their
-// sum sent through a pre-delayed hall reverb whose toned return is added back.
+// dry/wet crossfade: the depth filter (coloured by a program equaliser) and the
+// waves resonator in parallel, their sum sent through a pre-delayed hall reverb
+// whose toned return is added back, and a console saturation last.
 // The processor writes the settings from any thread; the audio thread
 // reads each once per block (cutoffHz once per sample).
 class MorvekUnderwaterEffect
@@ -39,6 +43,7 @@ public:
     const juce::dsp::StateVariableTPTFilter<float>& getDepthStage (size_t index) const { return depthFilters[index]; }
     const quillmere::ConcertHall& getHall() const noexcept { return reverb.hall; }
     float getLfoPhase() const noexcept { return lfoPhase; }
+    float getWavesResonatorOutput (size_t channel) const noexcept { return wavesFeedbackState[channel]; }
     float getRandomHold() const noexcept { return randomHold; }
 
     std::atomic<int> wavesMode { 0 };
@@ -86,6 +91,9 @@ private:
     void delaySend (int numSamples, int channels);
     void applySpaceSettings();
     void addToneAndWet (juce::AudioBuffer<float>& buffer, int numSamples, int channels, float nyquistLimit);
+    void equalise (int numSamples, int channels);
+    void growEqScratch (int numSamples);
+    void saturate (juce::AudioBuffer<float>& buffer, int numSamples, int channels);
 
     double sampleRate = 44100.0;
     int numChannels = 2;
@@ -100,6 +108,10 @@ private:
     Delay spreadDelay;
     int appliedSpaceMode = -1;
     float appliedDamp = -1.0f;
+    OrvaneP1AProcessor equaliser;
+    std::vector<double> eqScratchL, eqScratchR;
+    int eqScratchCapacity = 0;
+    VConsoleEngine console;
 
     juce::AudioBuffer<float> filteredBus, wavesBus, reverbBus;
 

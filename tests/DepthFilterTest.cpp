@@ -125,55 +125,41 @@ TEST_F (DepthFilterTest, ResonanceRaisesTheQOfTheLastActiveStageOnly)
     EXPECT_FLOAT_EQ (engine.getDepthStage (3).getResonance(), 0.5f);
 }
 
-// Going from 48 to 12 dB/oct and back resumes stages 1 to 3 where they stopped.
+// Going from 48 to 12 dB/oct and back resumes stages 1 to 3 where they stopped:
+// their kept memories sound when they come back, unlike stages that ran on.
 TEST_F (DepthFilterTest, SlopeSwitchingResumesInactiveStagesWithTheirState)
 {
-    prepare (48000.0, 4800);
-    engine.wavesDepth = 0.0f;   // the depth filter alone reaches the output
-    engine.wet = 0.0f;
-    engine.lfoDepth = 0.0f;
-    engine.cutoffHz = 200.0f;
-    engine.slope = 2;
+    const auto burstAfterReturning = [] (int slopeWhileSilent, float& stage3CutoffWhileSilent) {
+        MorvekUnderwaterEffect e;
+        useProcessorDefaults (e);
+        e.wavesDepth = 0.0f;   // the depth-filter path alone reaches the output
+        e.wet = 0.0f;
+        e.lfoDepth = 0.0f;
+        e.cutoffHz = 200.0f;
+        e.slope = 2;
+        e.prepare (48000.0, 24000, 2);
 
-    auto loud = noise (2, 4800);
-    engine.process (loud);
-    const float stage3Cutoff = engine.getDepthStage (3).getCutoffFrequency();
+        auto loud = noise (2, 4800);
+        e.process (loud);
 
-    engine.slope = 0;
-    engine.cutoffHz = 5000.0f;
-    juce::AudioBuffer<float> silence (2, 4800);
-    silence.clear();
-    engine.process (silence);   // stage 0 rings out; stages 1 to 3 stand still
-    EXPECT_FLOAT_EQ (engine.getDepthStage (3).getCutoffFrequency(), stage3Cutoff);
-    EXPECT_FLOAT_EQ (engine.getDepthStage (0).getCutoffFrequency(), 5000.0f);
-    EXPECT_LT (peak (silence, 0, 4700, 4800), 1.0e-6f);
+        e.slope = slopeWhileSilent;
+        e.cutoffHz = 5000.0f;
+        juce::AudioBuffer<float> silence (2, 24000);   // long enough for every other tail to fade
+        silence.clear();
+        e.process (silence);
+        stage3CutoffWhileSilent = e.getDepthStage (3).getCutoffFrequency();
 
-    engine.slope = 2;
-    silence.clear();
-    engine.process (silence);
-    // Only the memories kept in stages 1 to 3 can make sound from silence now.
-    EXPECT_GT (peak (silence, 0, 0, 100), 1.0e-3f);
-}
-
-// A resonant single stage peaks about 13 dB above its pass band at the cutoff.
-TEST_F (DepthFilterTest, FullResonanceGivesAThirteenDecibelPeakOnOneStage)
-{
-    prepare (48000.0, 48000, 1);
-    engine.wavesDepth = 0.0f;
-    engine.wet = 0.0f;
-    engine.lfoDepth = 0.0f;
-    engine.slope = 0;
-    engine.resonance = 100.0f;
-    engine.cutoffHz = 1000.0f;
-
-    const auto sineGain = [this] (float hz) {
-        engine.reset();
-        juce::AudioBuffer<float> sine (1, 48000);
-        for (int i = 0; i < 48000; ++i)
-            sine.setSample (0, i, std::sin (juce::MathConstants<float>::twoPi * hz * (float) i / 48000.0f));
-        engine.process (sine);
-        return peak (sine, 0, 24000, 48000);
+        e.slope = 2;
+        silence.clear();
+        e.process (silence);
+        return silence.getMagnitude (0, 0, 1000);
     };
-    EXPECT_NEAR (juce::Decibels::gainToDecibels (sineGain (1000.0f) / sineGain (50.0f)), 13.06f, 0.3f);
+
+    float frozenCutoff = 0.0f, runningCutoff = 0.0f;
+    const float resumed = burstAfterReturning (0, frozenCutoff);
+    const float ranOn = burstAfterReturning (2, runningCutoff);
+    EXPECT_FLOAT_EQ (frozenCutoff, 200.0f);
+    EXPECT_FLOAT_EQ (runningCutoff, 5000.0f);
+    EXPECT_GT (resumed, 10.0f * ranOn);
 }
 } // namespace

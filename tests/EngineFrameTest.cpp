@@ -43,7 +43,8 @@ TEST_F (EngineFrameTest, EmptyBlocksAreLeftUntouched)
     EXPECT_EQ (engine.getLfoPhase(), 0.0f);
 }
 
-// Reset clears every memory and both phases but keeps the settings.
+// Reset clears every memory and both phases but keeps the settings; only the
+// console keeps its history, which fades within a few milliseconds.
 TEST_F (EngineFrameTest, ResetSoundsLikeAFreshEngine)
 {
     prepare (48000.0, 2048);
@@ -68,8 +69,49 @@ TEST_F (EngineFrameTest, ResetSoundsLikeAFreshEngine)
     engine.process (a);
     fresh.process (b);
     for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < 2048; ++i)
-            ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << ch << ":" << i;
+        for (int i = 480; i < 2048; ++i)
+            ASSERT_NEAR (a.getSample (ch, i), b.getSample (ch, i), 1.0e-6f) << ch << ":" << i;
+}
+
+TEST_F (EngineFrameTest, SilenceIntoAFreshEngineGivesTheConsolesOffset)
+{
+    prepare (48000.0, 512);
+    juce::AudioBuffer<float> silence (2, 512);
+    silence.clear();
+    engine.process (silence);
+    for (int i = 0; i < 512; ++i)
+        for (int ch = 0; ch < 2; ++ch)
+            ASSERT_EQ (silence.getSample (ch, i), i % 2 == 0 ? 1.0e-15f : -1.0e-15f) << ch << ":" << i;
+}
+
+// Without spread or reverb (whose tank is not symmetric) a mono engine is the
+// left side of a stereo engine fed the same signal twice: every stage's mono
+// path keeps its left state.
+TEST_F (EngineFrameTest, MonoIsTheLeftSideOfAStereoEngineFedTwice)
+{
+    MorvekUnderwaterEffect mono, stereo;
+    for (auto* e : { &mono, &stereo })
+    {
+        useProcessorDefaults (*e);
+        e->wavesSpread = 0.0f;
+        e->wet = 0.0f;
+        e->wavesFeedback = 60.0f;
+    }
+    mono.prepare (48000.0, 1000, 1);
+    stereo.prepare (48000.0, 1000, 2);
+
+    const auto input = noise (1, 1000);
+    juce::AudioBuffer<float> doubled (2, 1000);
+    for (int block = 0; block < 5; ++block)
+    {
+        auto monoBlock = input;
+        doubled.copyFrom (0, 0, input, 0, 0, 1000);
+        doubled.copyFrom (1, 0, input, 0, 0, 1000);
+        mono.process (monoBlock);
+        stereo.process (doubled);
+        for (int i = 0; i < 1000; ++i)
+            ASSERT_EQ (monoBlock.getSample (0, i), doubled.getSample (0, i)) << block << ":" << i;
+    }
 }
 
 // Whatever the settings, the output stays finite and bounded.

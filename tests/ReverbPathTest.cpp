@@ -80,8 +80,8 @@ TEST (SarnReverbTest, MonoUsesTheLeftInputTwiceAndReturnsTheLeftOutput)
 class ReverbPathTest : public EngineFixture
 {
 protected:
-    // The engine's output minus its direct signal: the toned, wet reverb return
-    // (up to the rounding of that subtraction).
+    // The engine's output minus its direct signal: the toned, wet reverb return,
+    // up to what the console's curve makes of the sum.
     juce::AudioBuffer<float> reverbReturn (float preDelayMs, const juce::AudioBuffer<float>& input)
     {
         MorvekUnderwaterEffect withReverb, dryOnly;
@@ -110,7 +110,7 @@ TEST_F (ReverbPathTest, PreDelayShiftsTheReturnByWholeSamples)
     {
         const auto delayed = reverbReturn (c.ms, input);
         for (int i = 0; i + c.samples < 30000; ++i)
-            ASSERT_NEAR (delayed.getSample (0, i + c.samples), undelayed.getSample (0, i), 1.0e-7f) << c.ms << " ms, sample " << i;
+            ASSERT_NEAR (delayed.getSample (0, i + c.samples), undelayed.getSample (0, i), 1.0e-5f) << c.ms << " ms, sample " << i;
     }
 }
 

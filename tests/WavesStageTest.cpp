@@ -27,6 +27,7 @@ protected:
     MorvekUnderwaterEffect filterOnly;
 };
 
+// Read at the resonator itself: the console after it limits loud signals.
 TEST_F (WavesStageTest, FeedbackAboveHalfSustainsAnOscillationBelowItDiesOut)
 {
     const struct { float feedbackPercent; float minPeak, maxPeak; } cases[] {
@@ -37,23 +38,20 @@ TEST_F (WavesStageTest, FeedbackAboveHalfSustainsAnOscillationBelowItDiesOut)
     };
     for (const auto& c : cases)
     {
-        prepareWaves (48000.0, 48000, 1);
+        prepareTwin (engine, 48000.0, 1, 1);
         engine.wavesFeedback = c.feedbackPercent;
-        engine.wavesDepth = 100.0f;
-        engine.wavesRate = 1.0f;
-        filterOnly.wavesFeedback = c.feedbackPercent;
 
-        auto buffer = impulse (1, 48000);
-        for (int second = 0; second < 4; ++second)
+        juce::AudioBuffer<float> sample (1, 1);
+        float lastSecondPeak = 0.0f;
+        for (int i = 0; i < 5 * 48000; ++i)
         {
-            processWavesOnly (buffer);
-            buffer.clear();
+            sample.setSample (0, 0, i == 0 ? 1.0f : 0.0f);
+            engine.process (sample);
+            if (i >= 4 * 48000)
+                lastSecondPeak = std::max (lastSecondPeak, std::abs (engine.getWavesResonatorOutput (0)));
         }
-        processWavesOnly (buffer);
-        // One whole second holds a full sweep of the level, so its peak is the resonator's.
-        const float p = peak (buffer, 0, 0, 48000);
-        EXPECT_GE (p, c.minPeak) << c.feedbackPercent << " %";
-        EXPECT_LE (p, c.maxPeak) << c.feedbackPercent << " %";
+        EXPECT_GE (lastSecondPeak, c.minPeak) << c.feedbackPercent << " %";
+        EXPECT_LE (lastSecondPeak, c.maxPeak) << c.feedbackPercent << " %";
     }
 }
 
