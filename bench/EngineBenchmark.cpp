@@ -73,10 +73,7 @@ void equaliser (benchmark::State& state)
 {
     OrvaneP1AProcessor eq;
     eq.sampleRate = sampleRate;
-    eq.lfBoost = 0.5;
-    eq.hfAtten = 0.4;
-    eq.hfAttenFreqIndex = 1;
-    eq.coeffsDirty = true;
+    eq.applyProgramSettings();
 
     const auto input = noiseBlock();
     std::vector<double> left ((size_t) blockSize), right ((size_t) blockSize);

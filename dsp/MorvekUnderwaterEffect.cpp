@@ -97,17 +97,7 @@ void MorvekUnderwaterEffect::prepare (double newSampleRate, int maxBlockSize, in
     if (eqScratchCapacity < maxBlockSize)
         growEqScratch (maxBlockSize);
     equaliser.rebuildCoeffs();
-    // The program's fixed colour: a low lift and a gentle high cut, tilting around 500 Hz.
-    equaliser.lfBoost = 0.5;
-    equaliser.lfAtten = 0.0;
-    equaliser.hfBoost = 0.0;
-    equaliser.hfAtten = 0.4;
-    equaliser.outputTrim = 0.5;
-    equaliser.lfFreqIndex = 0;
-    equaliser.hfFreqIndex = 0;
-    equaliser.hfAttenFreqIndex = 1;
-    equaliser.oversample = true;
-    equaliser.coeffsDirty = true;
+    equaliser.applyProgramSettings();
 
     for (auto* bus : { &filteredBus, &wavesBus, &reverbBus })
         bus->setSize (numChannels, maxBlockSize, false, false, true);

@@ -43,6 +43,20 @@ double OrvaneP1AProcessor::Section::process (double s) noexcept
     return m0 * s + m1 * bp + m2 * lp;
 }
 
+void OrvaneP1AProcessor::applyProgramSettings()
+{
+    lfBoost = 0.5;
+    lfAtten = 0.0;
+    hfBoost = 0.0;
+    hfAtten = 0.4;
+    outputTrim = 0.5;
+    lfFreqIndex = 0;
+    hfFreqIndex = 0;
+    hfAttenFreqIndex = 1;
+    oversample = true;
+    coeffsDirty = true;
+}
+
 void OrvaneP1AProcessor::rebuildCoeffs()
 {
     static constexpr std::array<double, 4> kLFFreqA { 420, 900, 1750, 2750 };

@@ -18,6 +18,10 @@ public:
     double sampleRate = 44100.0;
     bool coeffsDirty = true;
 
+    // The fixed colour of this program: a low lift and a gentle high cut,
+    // tilting around 500 Hz. Takes effect at the next block.
+    void applyProgramSettings();
+
     void rebuildCoeffs();
     // Clears filter states and histories; coefficients stay.
     void resetState();

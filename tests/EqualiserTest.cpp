@@ -15,10 +15,7 @@ OrvaneP1AProcessor programEqualiser()
 {
     OrvaneP1AProcessor eq;
     eq.sampleRate = rate;
-    eq.lfBoost = 0.5;
-    eq.hfAtten = 0.4;
-    eq.hfAttenFreqIndex = 1;
-    eq.coeffsDirty = true;
+    eq.applyProgramSettings();
     return eq;
 }
 

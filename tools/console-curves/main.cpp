@@ -63,7 +63,7 @@ int main()
                  "#include \"ConsoleCurves.h\"\n\nnamespace vc\n{");
     const auto post = buildCurve (vc::shapes::kPost);
     printTable ("kPOST_pos", "The post curve P, for arguments of either sign.", post);
-    printTable ("kPOST_neg", "The same magnitudes as kPOST_pos.", post);
+    std::printf ("\n// The post curve's magnitudes serve arguments of either sign.\nconst std::array<float, 200> kPOST_neg = kPOST_pos;\n");
     printTable ("kM0_pos", "The transfer curve for negative arguments (M-).", buildCurve (vc::shapes::kTransferNegative));
     printTable ("kM0_neg", "The transfer curve for positive arguments (M+).", buildCurve (vc::shapes::kTransferPositive));
     std::printf ("} // namespace vc\n");
