@@ -128,8 +128,9 @@ void QMMorvekUnderwaterEffectAudioProcessor::releaseResources()
 }
 
 // Audio thread. Allocates only when a host sends a block longer than announced.
-void QMMorvekUnderwaterEffectAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void QMMorvekUnderwaterEffectAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    midiLearn.handleIncomingMidi (midi);
     juce::ScopedNoDenormals noDenormals;
 
     const int numSamples = buffer.getNumSamples();
@@ -215,21 +216,28 @@ void QMMorvekUnderwaterEffectAudioProcessor::parameterChanged (const juce::Strin
     updateParameters();
 }
 
+// Message thread: the mappings are written into the live tree first, so the
+// saved document always ends with them.
 void QMMorvekUnderwaterEffectAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    const auto state = apvts.copyState();
-    if (const auto xml = state.createXml())
+    midiLearn.saveToState();
+    if (const auto xml = apvts.copyState().createXml())
         copyXmlToBinary (*xml, destData);
 }
 
+// Message thread. A foreign or corrupt block changes no parameter; the mapping
+// list is reloaded from whatever tree is current either way.
 void QMMorvekUnderwaterEffectAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     const auto xml = getXmlFromBinary (data, sizeInBytes);
-    if (xml != nullptr && xml->hasTagName (apvts.state.getType()))
+    if (xml != nullptr && xml->hasTagName (apvts.state.getType()))   // case-insensitive, as the framework tests tags
     {
         apvts.replaceState (juce::ValueTree::fromXml (*xml));
         updateParameters();
     }
+
+    midiLearn.loadFromState (apvts.state.getChildWithName ("MIDI_MAPPINGS"));
+    midiLearn.rebuildAtomicTable();
 }
 
 juce::AudioProcessorEditor* QMMorvekUnderwaterEffectAudioProcessor::createEditor()

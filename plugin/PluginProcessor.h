@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../dsp/MorvekUnderwaterEffect.h"
+#include "../presets/MidiLearnManager.h"
 #include "ParameterIDs.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -57,7 +58,8 @@ public:
 
     juce::AudioProcessorValueTreeState apvts;
     MorvekUnderwaterEffect engine;
-    std::atomic<float> outputLevel { 0.0f };
+    std::atomic<float> outputLevel { 0.0f };   // for the editor's glow
+    MidiLearnManager midiLearn { apvts };      // destroyed before the tree it refers to
 
 private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;

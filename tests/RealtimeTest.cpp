@@ -12,6 +12,7 @@ namespace
 thread_local bool countingAllocations = false;
 thread_local int allocationCount = 0;
 
+// Counts what the calling thread allocates while it lives.
 struct AllocationCounter
 {
     AllocationCounter() { allocationCount = 0; countingAllocations = true; }
@@ -46,8 +47,17 @@ TEST (RealtimeTest, ProcessBlockAllocatesNothingInTheSteadyState)
     processor.setRateAndBufferSizeDetails (48000.0, 512);
     processor.prepareToPlay (48000.0, 512);
 
-    juce::AudioBuffer<float> buffer (2, 512);
+    // Controllers on two mapped cells and one unmapped, as a busy MIDI track sends them.
+    juce::MemoryBlock state;
+    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML ("<PARAMETERS><MIDI_MAPPINGS><MAP cc=\"7\" ch=\"1\" param=\"mix\"/>"
+                                                           "<MAP cc=\"1\" ch=\"2\" param=\"depth\"/></MIDI_MAPPINGS></PARAMETERS>"),
+                                           state);
+    processor.setStateInformation (state.getData(), (int) state.getSize());
     juce::MidiBuffer midi;
+    for (int i = 0; i < 300; ++i)
+        midi.addEvent (juce::MidiMessage::controllerEvent (1 + i % 3, (i % 3 == 0) ? 7 : 1, i % 128), i % 512);
+
+    juce::AudioBuffer<float> buffer (2, 512);
     juce::Random random (3);
     const auto fill = [&] {
         for (int ch = 0; ch < 2; ++ch)
@@ -58,7 +68,7 @@ TEST (RealtimeTest, ProcessBlockAllocatesNothingInTheSteadyState)
     fill();
     processor.processBlock (buffer, midi);
 
-    AllocationCounter counter;
+    int audioThreadAllocations = 0;
     for (int block = 0; block < 200; ++block)
     {
         if (block == 50)
@@ -68,11 +78,16 @@ TEST (RealtimeTest, ProcessBlockAllocatesNothingInTheSteadyState)
         if (block == 120)
             setParameter (processor, onID, 1.0f);
         fill();
-        processor.processBlock (buffer, midi);
-        // Shorter blocks than announced are normal too.
         juce::AudioBuffer<float> shorter (buffer.getArrayOfWritePointers(), 2, 0, 100);
-        processor.processBlock (shorter, midi);
+        {
+            AllocationCounter counter;
+            processor.processBlock (buffer, midi);
+            processor.processBlock (shorter, midi);   // shorter blocks than announced are normal too
+            audioThreadAllocations += counter.count();
+        }
+        if (block % 2 == 0)
+            processor.midiLearn.timerCallback();   // the message thread drains the queue now and then
     }
-    EXPECT_EQ (counter.count(), 0);
+    EXPECT_EQ (audioThreadAllocations, 0);
 }
 } // namespace

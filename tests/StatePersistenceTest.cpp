@@ -1,0 +1,192 @@
+#include "ProcessorFixture.h"
+
+namespace
+{
+class StatePersistenceTest : public ProcessorFixture
+{
+protected:
+    juce::MemoryBlock save()
+    {
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        return block;
+    }
+
+    // Wraps a document in the host envelope, as a host would hand it back.
+    static juce::MemoryBlock envelope (const juce::String& xmlText)
+    {
+        juce::MemoryBlock block;
+        const auto xml = juce::parseXML (xmlText);
+        juce::AudioProcessor::copyXmlToBinary (*xml, block);
+        return block;
+    }
+
+    void restore (QMMorvekUnderwaterEffectAudioProcessor& target, const juce::MemoryBlock& block)
+    {
+        target.setStateInformation (block.getData(), (int) block.getSize());
+    }
+
+    std::vector<float> allValues (QMMorvekUnderwaterEffectAudioProcessor& p) const
+    {
+        std::vector<float> values;
+        for (const juce::String& id : kAllParamIDs)
+            values.push_back (p.apvts.getRawParameterValue (id)->load());
+        return values;
+    }
+
+    void addMappingsThroughState (const juce::String& maps)
+    {
+        restore (processor, envelope ("<PARAMETERS><MIDI_MAPPINGS>" + maps + "</MIDI_MAPPINGS></PARAMETERS>"));
+    }
+
+    float respondsTo (juce::uint8 status, juce::uint8 controller, const juce::String& id)
+    {
+        juce::MidiBuffer midi;
+        const juce::uint8 message[] { status, controller, 0 };
+        midi.addEvent (message, 3, 0);
+        juce::AudioBuffer<float> buffer (2, 32);
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+        processor.midiLearn.timerCallback();
+        return processor.apvts.getRawParameterValue (id)->load();
+    }
+};
+
+TEST_F (StatePersistenceTest, ARoundTripRestoresValuesMappingsAndPresetIndex)
+{
+    const std::pair<juce::String, float> changes[] {
+        { onID, 0.0f }, { inputID, -3.5f }, { mixID, 62.5f }, { outputID, 4.0f }, { wavesModeID, 3.0f },
+        { wavesRateID, 2.5f }, { wavesDepthID, 10.0f }, { wavesFeedbackID, 55.0f }, { wavesSpreadID, 90.0f },
+        { depthID, 33.0f }, { resonanceID, 71.0f }, { slopeID, 2.0f }, { lfoShapeID, 4.0f }, { lfoRateID, 7.5f },
+        { lfoDepthID, 12.0f }, { spaceModeID, 5.0f }, { preDelayID, 120.5f }, { dampID, 5.0f }, { toneID, -60.0f },
+        { wetID, 80.0f },
+    };
+    for (const auto& [id, v] : changes)
+        set (id, v);
+    addMappingsThroughState ("");
+    for (const auto& [id, v] : changes)
+        set (id, v);
+    processor.apvts.state.setProperty ("presetIndex", 42, nullptr);
+    restore (processor, envelope ("<PARAMETERS presetIndex=\"42\"><MIDI_MAPPINGS>"
+                                  "<MAP cc=\"7\" ch=\"1\" param=\"mix\"/><MAP cc=\"74\" ch=\"16\" param=\"depth\"/>"
+                                  "</MIDI_MAPPINGS></PARAMETERS>"));
+    for (const auto& [id, v] : changes)
+        set (id, v);
+
+    const auto block = save();
+    QMMorvekUnderwaterEffectAudioProcessor restored;
+    restore (restored, block);
+
+    EXPECT_EQ (allValues (restored), allValues (processor));
+    for (const auto& [id, v] : changes)
+        EXPECT_FLOAT_EQ (restored.apvts.getRawParameterValue (id)->load(), v) << id;
+    EXPECT_EQ ((int) restored.apvts.state.getProperty ("presetIndex"), 42);
+    const auto& mappings = restored.midiLearn.getMappings();
+    ASSERT_EQ (mappings.size(), 2u);
+    EXPECT_EQ (mappings[0].param, mixID);
+    EXPECT_EQ (mappings[1].cc, 74);
+    EXPECT_EQ (mappings[1].ch, 16);
+    EXPECT_EQ (restored.engine.slope.load(), 2);   // the engine follows the restored values
+}
+
+TEST_F (StatePersistenceTest, SavedDocumentEndsWithTheMappingsAndKeepsUnknownContent)
+{
+    restore (processor, envelope ("<PARAMETERS future=\"yes\"><PARAM id=\"wet\" value=\"12\" note=\"kept\"/>"
+                                  "<EXTRA><DEEP a=\"1\"/></EXTRA><MIDI_MAPPINGS/></PARAMETERS>"));
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (save().getData(), (int) save().getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("future"), juce::String ("yes"));
+    ASSERT_NE (xml->getChildByName ("EXTRA"), nullptr);
+    EXPECT_NE (xml->getChildByName ("EXTRA")->getChildByName ("DEEP"), nullptr);
+    EXPECT_EQ (xml->getChildByAttribute ("id", "wet")->getStringAttribute ("note"), juce::String ("kept"));
+    EXPECT_EQ (xml->getChildElement (xml->getNumChildElements() - 1)->getTagName(), juce::String ("MIDI_MAPPINGS"));
+    EXPECT_EQ (xml->getNumChildElements(), 20 + 2);
+}
+
+TEST_F (StatePersistenceTest, LowerCaseRootIsAccepted)
+{
+    restore (processor, envelope ("<parameters><PARAM id=\"depth\" value=\"12.5\"/></parameters>"));
+    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (depthID)->load(), 12.5f);
+}
+
+TEST_F (StatePersistenceTest, AnEmptyDocumentGivesDefaultsAndNoMappings)
+{
+    addMappingsThroughState ("<MAP cc=\"7\" ch=\"1\" param=\"mix\"/>");
+    set (wetID, 90.0f);
+    restore (processor, envelope ("<PARAMETERS/>"));
+    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (wetID)->load(), 35.0f);
+    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (depthID)->load(), 80.0f);
+    EXPECT_TRUE (processor.midiLearn.getMappings().empty());
+}
+
+// Foreign or broken blocks change nothing and keep the mappings last written to the tree.
+TEST_F (StatePersistenceTest, ForeignOrBrokenBlocksChangeNothing)
+{
+    addMappingsThroughState ("<MAP cc=\"7\" ch=\"1\" param=\"mix\"/>");
+    set (wetID, 90.0f);
+    const auto good = save();
+
+    auto wrongMagic = good;
+    static_cast<char*> (wrongMagic.getData())[0] ^= 0x5a;
+    auto brokenXml = good;
+    static_cast<char*> (brokenXml.getData())[9] = '!';
+    juce::MemoryBlock negativeLength (good);
+    static_cast<char*> (negativeLength.getData())[7] = (char) 0x80;
+
+    const std::pair<const char*, juce::MemoryBlock> cases[] {
+        { "eight bytes", juce::MemoryBlock (good.getData(), 8) },
+        { "other magic", wrongMagic },
+        { "unparsable text", brokenXml },
+        { "negative length", negativeLength },
+        { "other root", envelope ("<SOMETHING_ELSE><PARAM id=\"wet\" value=\"1\"/></SOMETHING_ELSE>") },
+        { "no bytes", juce::MemoryBlock() },
+    };
+    for (const auto& [what, block] : cases)
+    {
+        restore (processor, block);
+        EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (wetID)->load(), 90.0f) << what;
+        ASSERT_EQ (processor.midiLearn.getMappings().size(), 1u) << what;
+    }
+    prepare (48000.0, 32);
+    EXPECT_FLOAT_EQ (respondsTo (0xB0, 7, mixID), 0.0f);
+}
+
+TEST_F (StatePersistenceTest, MissingAndOutOfRangeValuesAreDefaultedOrClamped)
+{
+    restore (processor, envelope ("<PARAMETERS><PARAM id=\"wet\" value=\"400\"/><PARAM id=\"slope\" value=\"-3\"/>"
+                                  "<PARAM id=\"mix\" value=\"33.333\"/></PARAMETERS>"));
+    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (wetID)->load(), 100.0f);
+    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (slopeID)->load(), 0.0f);
+    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (mixID)->load(), 33.33f);
+    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (depthID)->load(), 80.0f);
+}
+
+// Bad entries stay in the list and are saved again, but never respond.
+TEST_F (StatePersistenceTest, InvalidMappingsAreKeptButInactive)
+{
+    prepare (48000.0, 32);
+    addMappingsThroughState ("<MAP cc=\"7\" ch=\"0\" param=\"mix\"/><MAP cc=\"200\" ch=\"1\" param=\"mix\"/>"
+                             "<MAP cc=\"5\" ch=\"1\" param=\"nonsense\"/><MAP ch=\"1\" param=\"mix\"/><JUNK cc=\"8\" ch=\"1\" param=\"wet\"/>");
+    EXPECT_FLOAT_EQ (respondsTo (0xB0, 7, mixID), 100.0f);
+    EXPECT_FLOAT_EQ (respondsTo (0xBF, 7, mixID), 100.0f);
+    EXPECT_FLOAT_EQ (respondsTo (0xB0, 8, wetID), 0.0f);   // any tag counts as an entry
+
+    QMMorvekUnderwaterEffectAudioProcessor restored;
+    restore (restored, save());
+    const auto& mappings = restored.midiLearn.getMappings();
+    ASSERT_EQ (mappings.size(), 5u);
+    EXPECT_EQ (mappings[0].ch, 0);
+    EXPECT_EQ (mappings[1].cc, 200);
+    EXPECT_EQ (mappings[2].param, juce::String ("nonsense"));
+    EXPECT_EQ (mappings[3].cc, -1);
+}
+
+TEST_F (StatePersistenceTest, TheLaterOfTwoMappingsForOneControllerWins)
+{
+    prepare (48000.0, 32);
+    addMappingsThroughState ("<MAP cc=\"7\" ch=\"1\" param=\"mix\"/><MAP cc=\"7\" ch=\"1\" param=\"wet\"/>");
+    EXPECT_EQ (processor.midiLearn.getMappings().size(), 2u);
+    EXPECT_FLOAT_EQ (respondsTo (0xB0, 7, wetID), 0.0f);
+    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (mixID)->load(), 100.0f);
+}
+} // namespace
