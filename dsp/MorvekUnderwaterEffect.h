@@ -28,6 +28,10 @@ public:
     // Audio thread: processes the processor's wet copy in place. Allocates nothing.
     void process (juce::AudioBuffer<float>& buffer);
 
+    // The random LFO shape draws from a generator seeded anew for every instance;
+    // an offline render fixes the seed so that it can be repeated exactly.
+    void seedRandom (juce::int64 seed) { random.setSeed (seed); }
+
     // The LFO's value in -1 to 1 at a phase in [0, 1); the random shape returns the held value.
     static float lfoValue (int shape, float phase, float heldRandom) noexcept;
 

@@ -8,10 +8,18 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
     MorvekUnderwaterEffects_Standalone morvek-render
 "$root/scripts/install.sh"
 
+# The default sound, then a few factory presets that show the range.
 mkdir -p "$root/out"
+render="$root/build/bin/morvek-render"
 if [ $# -ge 1 ]; then
+    input=("$1")
     name="$(basename "${1%.*}")"
-    "$root/build/bin/morvek-render" "$1" --dry "$root/out/$name-dry.wav" -o "$root/out/$name-underwater.wav"
 else
-    "$root/build/bin/morvek-render" --dry "$root/out/demo-dry.wav" -o "$root/out/demo-underwater.wav"
+    input=()
+    name="demo"
 fi
+"$render" "${input[@]}" --dry "$root/out/$name-dry.wav" -o "$root/out/$name-underwater.wav"
+for preset in "Deep Trench" "Surface Shimmer" "Whale Song" "Morvek's Lair"; do
+    slug="$(echo "$preset" | tr -cd '[:alnum:] ' | tr ' ' '-' | tr '[:upper:]' '[:lower:]')"
+    "$render" "${input[@]}" --preset "$preset" -o "$root/out/$name-$slug.wav" | sed 's/^processed: /preset:    /'
+done

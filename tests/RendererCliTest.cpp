@@ -108,6 +108,9 @@ TEST_F (RendererCliTest, BadInputIsRefusedWithOneClearLine)
         { "unwritable output", [] (auto& f) { return juce::StringArray { "--tail", "0", "-o", f.getChildFile ("a-file/out.wav").getFullPathName() }; }, "cannot create folder" },
         { "unknown option", [] (auto&) { return juce::StringArray { "--loud" }; }, "unknown option '--loud'" },
         { "bad block size", [] (auto&) { return juce::StringArray { "-b", "0" }; }, "block size must be" },
+        { "unknown preset", [] (auto&) { return juce::StringArray { "--preset", "Nowhere" }; }, "unknown preset 'Nowhere'; 'morvek-render --list-presets'" },
+        { "preset number out of range", [] (auto&) { return juce::StringArray { "--preset", "251" }; }, "unknown preset '251'" },
+        { "unreadable preset file", [] (auto& f) { return juce::StringArray { "--preset", f.getChildFile ("none.mrvk").getFullPathName() }; }, "cannot load preset file" },
     };
 
     for (const auto& c : cases)
@@ -125,11 +128,32 @@ TEST_F (RendererCliTest, BadInputIsRefusedWithOneClearLine)
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 3);
 }
 
+// A preset by number, by name in any case, or as its label: the same sound, and not the default one.
+TEST_F (RendererCliTest, PresetsAreFoundByNumberOrName)
+{
+    const juce::StringArray ways[] { { "--preset", "5" }, { "--preset", "morvek's lair" }, { "-p", "005 - Morvek's Lair" } };
+    for (int i = 0; i < 3; ++i)
+    {
+        auto args = ways[i];
+        args.addArray ({ "--tail", "0.5", "-o", file ("p" + juce::String (i) + ".wav").getFullPathName() });
+        ASSERT_EQ (runRenderer (args).exitCode, 0) << args.joinIntoString (" ");
+    }
+    ASSERT_EQ (runRenderer ({ "--tail", "0.5", "-o", file ("default.wav").getFullPathName() }).exitCode, 0);
+    EXPECT_TRUE (file ("p0.wav").hasIdenticalContentTo (file ("p1.wav")));
+    EXPECT_TRUE (file ("p0.wav").hasIdenticalContentTo (file ("p2.wav")));
+    EXPECT_FALSE (file ("p0.wav").hasIdenticalContentTo (file ("default.wav")));
+
+    const auto list = runRenderer ({ "--list-presets" });
+    EXPECT_EQ (list.exitCode, 0);
+    EXPECT_TRUE (list.output.startsWith ("Default\n001 - Abyssal Drift\n"));
+    EXPECT_TRUE (list.output.contains ("250 - Endless Maelstrom"));
+}
+
 TEST_F (RendererCliTest, HelpListsTheOptions)
 {
     const auto run = runRenderer ({ "--help" });
     EXPECT_EQ (run.exitCode, 0);
-    for (const auto* option : { "--output", "--block", "--rate", "--tail", "--set", "--float" })
+    for (const auto* option : { "--output", "--block", "--rate", "--tail", "--set", "--float", "--preset", "--list-presets" })
         EXPECT_TRUE (run.output.contains (option)) << option;
 }
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "DemoClip.h"
 #include "plugin/PluginProcessor.h"
+#include "presets/PresetManager.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -36,6 +37,44 @@ juce::Result writeWav (const juce::File& target, const juce::AudioBuffer<float>&
     if (! written || ! temporary.overwriteTargetFileWithTemporary())
         return juce::Result::fail ("cannot write " + target.getFullPathName());
     return juce::Result::ok();
+}
+
+// A factory preset by number or name (case-insensitive), "Default", or a user file.
+juce::Result applyPreset (QMMorvekUnderwaterEffectAudioProcessor& processor, const juce::String& wanted)
+{
+    PresetManager presets (processor);
+    const auto unknown = juce::Result::fail ("unknown preset '" + wanted + "'; 'morvek-render --list-presets' shows them");
+
+    if (wanted.equalsIgnoreCase ("Default"))
+    {
+        presets.loadDefaultPreset();
+        return juce::Result::ok();
+    }
+    if (wanted.endsWithIgnoreCase (presets.presetExtension))
+    {
+        const auto file = resolve (wanted);
+        if (! file.existsAsFile() || ! presets.loadUserPreset (file))
+            return juce::Result::fail ("cannot load preset file " + file.getFullPathName());
+        return juce::Result::ok();
+    }
+    if (wanted.containsOnly ("0123456789"))
+    {
+        const int number = wanted.getIntValue();
+        if (number < 1 || number > (int) presets.factoryPresets.size())
+            return unknown;
+        presets.loadFactoryPreset (number - 1);
+        return juce::Result::ok();
+    }
+    for (size_t i = 0; i < presets.factoryPresets.size(); ++i)
+    {
+        const auto& label = presets.factoryPresets[i].name;
+        if (label.fromFirstOccurrenceOf (" - ", false, false).equalsIgnoreCase (wanted.trim()) || label.equalsIgnoreCase (wanted.trim()))
+        {
+            presets.loadFactoryPreset ((int) i);
+            return juce::Result::ok();
+        }
+    }
+    return unknown;
 }
 
 juce::Result applyParameterValues (QMMorvekUnderwaterEffectAudioProcessor& processor,
@@ -126,12 +165,16 @@ juce::Result OfflineRenderer::configure (QMMorvekUnderwaterEffectAudioProcessor&
     if (! processor.setBusesLayout (layout))
         return juce::Result::fail ("the plug-in refused a " + channelSet.getDescription() + " layout");
 
+    if (options.preset.isNotEmpty())
+        if (auto applied = applyPreset (processor, options.preset); applied.failed())
+            return applied;
     return applyParameterValues (processor, options.parameterValues);
 }
 
 // Feeds the audio in blocks of the chosen size, as a host would.
 void OfflineRenderer::process (QMMorvekUnderwaterEffectAudioProcessor& processor, const Progress& progress)
 {
+    processor.engine.seedRandom (0x4d6f7276);   // the random LFO repeats from render to render
     processor.setRateAndBufferSizeDetails (sampleRate, options.blockSize);
     processor.prepareToPlay (sampleRate, options.blockSize);
 

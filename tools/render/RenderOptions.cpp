@@ -28,6 +28,9 @@ juce::String renderUsage()
            "  -b, --block N         block size in samples (default 512)\n"
            "  -r, --rate HZ         sample rate of the demo clip (default 48000)\n"
            "      --tail SECONDS    silence appended so the reverb can ring out (default 4)\n"
+           "  -p, --preset PRESET   start from a factory preset (number 1 to 250 or name), \"Default\",\n"
+           "                        or a user preset file (.mrvk); --set values apply on top\n"
+           "      --list-presets    list the factory presets and exit\n"
            "      --set ID=VALUE    set a parameter in its own units, e.g. --set depth=60 (repeatable)\n"
            "      --float           write 32-bit float WAV (default 24-bit)\n"
            "  -h, --help            show this text\n";
@@ -42,7 +45,7 @@ ParsedOptions parseRenderOptions (const juce::StringArray& arguments)
     {
         const auto& arg = arguments[i];
         const auto needsValue = arg == "-o" || arg == "--output" || arg == "--dry" || arg == "-b" || arg == "--block"
-                             || arg == "-r" || arg == "--rate" || arg == "--tail" || arg == "--set";
+                             || arg == "-r" || arg == "--rate" || arg == "--tail" || arg == "--set" || arg == "-p" || arg == "--preset";
         if (needsValue && i + 1 >= arguments.size())
             return fail (arg + " needs a value");
         const juce::String value = needsValue ? arguments[++i] : juce::String();
@@ -51,6 +54,10 @@ ParsedOptions parseRenderOptions (const juce::StringArray& arguments)
             options.showHelp = true;
         else if (arg == "--float")
             options.floatOutput = true;
+        else if (arg == "--list-presets")
+            options.listPresets = true;
+        else if (arg == "-p" || arg == "--preset")
+            options.preset = value;
         else if (arg == "-o" || arg == "--output")
             options.outputPath = value;
         else if (arg == "--dry")

@@ -16,6 +16,8 @@ struct RenderOptions
     double tailSeconds = 4.0;
     bool floatOutput = false;          // false: 24-bit integer WAV
     bool showHelp = false;
+    bool listPresets = false;
+    juce::String preset;               // factory name or number, "Default", or a .mrvk file; empty: none
     std::vector<std::pair<juce::String, float>> parameterValues;   // --set ID=VALUE, in order
 };
 

@@ -1,5 +1,7 @@
 #include "OfflineRenderer.h"
 #include "RenderOptions.h"
+#include "presets/EmbeddedFiles.h"
+#include "presets/PresetManager.h"
 
 #include <juce_events/juce_events.h>
 
@@ -58,6 +60,14 @@ int main (int argc, char* argv[])
     if (parsed.options->showHelp)
     {
         std::fputs (renderUsage().toRawUTF8(), stdout);
+        return 0;
+    }
+
+    if (parsed.options->listPresets)
+    {
+        std::puts ("Default");
+        for (const auto& preset : PresetManager::parseCatalogue (EmbeddedFile::find ("presets.json").asText()))
+            std::puts (preset.name.toRawUTF8());
         return 0;
     }
 

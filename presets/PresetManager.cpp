@@ -1,0 +1,191 @@
+#include "PresetManager.h"
+
+#include "EmbeddedFiles.h"
+#include "../plugin/PluginProcessor.h"
+
+namespace
+{
+const juce::Identifier presetIndexKey { "presetIndex" };
+const juce::Identifier presetNameKey { "presetName" };
+const juce::Identifier paramType { "PARAM" };
+
+std::unique_ptr<juce::XmlElement> parsePresetDocument (const juce::String& text, const juce::String& rootType)
+{
+    auto element = juce::parseXML (text);
+    if (element == nullptr || ! element->hasTagName (rootType))   // case-insensitive, as the framework tests tags
+        return nullptr;
+    return element;
+}
+} // namespace
+
+PresetManager::PresetManager (QMMorvekUnderwaterEffectAudioProcessor& processorToUse)
+    : processor (processorToUse),
+      presetFolder (juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile (presetFolderName))
+{
+    factoryPresets = parseCatalogue (EmbeddedFile::find ("presets.json").asText());
+    if (! presetFolder.isDirectory())
+        presetFolder.createDirectory();   // a failure still leaves it as the choosers' start
+}
+
+juce::String PresetManager::cleanDisplayName (juce::String name)
+{
+    if (name.length() >= 4 && juce::CharacterFunctions::isDigit (name[0]) && juce::CharacterFunctions::isDigit (name[1])
+        && juce::CharacterFunctions::isDigit (name[2]))
+        name = name.substring (3).trimStart();
+
+    while (name.startsWithChar ('-') || name.startsWithChar ('.') || name.startsWithChar ((juce::juce_wchar) 0x2014)
+           || name.startsWithChar ((juce::juce_wchar) 0x2013))
+        name = name.substring (1).trimStart();
+    return name;
+}
+
+std::vector<PresetManager::FactoryPreset> PresetManager::parseCatalogue (const juce::String& jsonText)
+{
+    std::vector<FactoryPreset> presets;
+    juce::var parsed;
+    if (jsonText.isEmpty() || juce::JSON::parse (jsonText, parsed).failed() || ! parsed.isArray())
+        return presets;
+
+    int number = 1;   // counts accepted entries only: the "index" member is never read
+    for (const auto& entry : *parsed.getArray())
+    {
+        const auto name = entry.getProperty ("name", {}).toString().trim();
+        const auto filename = entry.getProperty ("filename", {}).toString();
+        if (name.isEmpty() || filename.isEmpty())
+            continue;
+        presets.push_back ({ juce::String (number).paddedLeft ('0', 3) + " - " + cleanDisplayName (name), filename });
+        ++number;
+    }
+    return presets;
+}
+
+void PresetManager::restoreCurrentPresetFromState()
+{
+    const int index = processor.apvts.state.getProperty (presetIndexKey, -1);
+    if (index >= 0 && index < (int) factoryPresets.size())
+    {
+        currentPresetIndex = index;
+        currentPresetName = factoryPresets[(size_t) index].name;
+        return;
+    }
+    currentPresetIndex = -1;
+    currentPresetName = "Default";
+}
+
+void PresetManager::loadFactoryPreset (int index)
+{
+    if (index < 0 || index >= (int) factoryPresets.size())
+        return;
+    const auto file = EmbeddedFile::find (factoryPresets[(size_t) index].filename);
+    if (file.size <= 0)
+        return;
+    auto element = parsePresetDocument (file.asText(), processor.apvts.state.getType().toString());
+    if (element == nullptr)
+        return;
+
+    loadPresetFromXml (std::move (element));
+    currentPresetName = factoryPresets[(size_t) index].name;
+    currentPresetIndex = index;
+    storePresetIndexInState (index);
+}
+
+void PresetManager::loadDefaultPreset()
+{
+    juce::ValueTree defaults ("DEFAULTS");
+    for (auto* parameter : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            defaults.setProperty (ranged->getParameterID(), (double) ranged->convertFrom0to1 (ranged->getDefaultValue()), nullptr);
+
+    for (int i = 0; i < defaults.getNumProperties(); ++i)
+    {
+        const auto id = defaults.getPropertyName (i);
+        setParameterFromValue (id.toString(), defaults.getProperty (id));
+    }
+    processor.updateParameters();
+
+    currentPresetName = "Default";
+    currentPresetIndex = -1;
+    storePresetIndexInState (-1);
+}
+
+// Root attributes first, then "PARAM" children, so a child wins over an attribute.
+void PresetManager::loadPresetFromXml (std::unique_ptr<juce::XmlElement> element)
+{
+    if (element == nullptr)
+        return;
+    const auto tree = juce::ValueTree::fromXml (*element);
+    if (! tree.isValid())
+        return;
+
+    for (int i = 0; i < tree.getNumProperties(); ++i)
+    {
+        const auto name = tree.getPropertyName (i);
+        if (name != presetIndexKey && name != presetNameKey)
+            setParameterFromValue (name.toString(), tree.getProperty (name));
+    }
+    for (const auto& child : tree)
+        if (child.hasType (paramType))
+            setParameterFromValue (child.getProperty ("id").toString(), child.getProperty ("value"));
+
+    processor.updateParameters();
+}
+
+// Text that is no number counts as 0; the range clamps and snaps it.
+void PresetManager::setParameterFromValue (const juce::String& parameterID, const juce::var& value)
+{
+    auto* parameter = processor.apvts.getParameter (parameterID);
+    if (parameter == nullptr)
+        return;
+    const auto normalised = parameter->convertTo0to1 ((float) (double) value);
+    parameter->setValue (normalised);
+    parameter->sendValueChangedMessageToListeners (normalised);
+}
+
+void PresetManager::storePresetIndexInState (int index)
+{
+    processor.apvts.state.setProperty (presetIndexKey, index, nullptr);
+}
+
+bool PresetManager::saveUserPreset (const juce::File& chosenFile)
+{
+    if (chosenFile.getFullPathName().isEmpty())
+        return false;
+
+    auto state = processor.apvts.copyState();
+    state.removeChild (state.getChildWithName ("MIDI_MAPPINGS"), nullptr);   // mappings belong to the instance
+    const auto xml = state.createXml();
+    if (xml == nullptr)
+        return false;
+
+    auto file = chosenFile;
+    if (! file.getFileName().endsWithIgnoreCase (presetExtension))
+        file = file.withFileExtension (presetExtension);
+
+    // The writer goes through a temporary file and renames it over the target.
+    if (! xml->writeTo (file))
+        return false;
+
+    makeUserFileCurrent (file);
+    return true;
+}
+
+bool PresetManager::loadUserPreset (const juce::File& chosenFile)
+{
+    if (! chosenFile.getFileName().endsWithIgnoreCase (presetExtension))
+        return false;
+    auto element = parsePresetDocument (chosenFile.loadFileAsString(), processor.apvts.state.getType().toString());
+    if (element == nullptr)
+        return false;
+
+    loadPresetFromXml (std::move (element));
+    makeUserFileCurrent (chosenFile);
+    return true;
+}
+
+void PresetManager::makeUserFileCurrent (const juce::File& file)
+{
+    currentPresetName = file.getFileNameWithoutExtension();
+    currentPresetIndex = -1;
+    storePresetIndexInState (-1);
+    presetFolder = file.getParentDirectory();
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <vector>
+
+class QMMorvekUnderwaterEffectAudioProcessor;
+
+// The model behind the preset bar: the factory catalogue, the default sound and
+// user preset files, and which of them is current. Message thread only.
+class PresetManager
+{
+public:
+    struct FactoryPreset
+    {
+        juce::String name;       // dropdown label, e.g. "005 - Morvek's Lair"
+        juce::String filename;   // original file name of the embedded preset
+    };
+
+    explicit PresetManager (QMMorvekUnderwaterEffectAudioProcessor& processorToUse);
+
+    // Makes the preset named by the state's "presetIndex" current, touching no parameter.
+    void restoreCurrentPresetFromState();
+
+    void loadFactoryPreset (int index);
+    void loadDefaultPreset();
+    void loadPresetFromXml (std::unique_ptr<juce::XmlElement> element);
+    void storePresetIndexInState (int index);
+    bool saveUserPreset (const juce::File& chosenFile);
+    bool loadUserPreset (const juce::File& chosenFile);
+
+    // The catalogue's labels from the catalogue's JSON text; bad entries are skipped.
+    static std::vector<FactoryPreset> parseCatalogue (const juce::String& jsonText);
+    static juce::String cleanDisplayName (juce::String name);
+
+    QMMorvekUnderwaterEffectAudioProcessor& processor;
+    const juce::String presetFolderName { "QM Morvek Presets" };
+    const juce::String presetExtension { ".mrvk" };
+    juce::String currentPresetName { "Default" };
+    int currentPresetIndex = -1;
+    juce::File presetFolder;
+    std::vector<FactoryPreset> factoryPresets;
+
+private:
+    void setParameterFromValue (const juce::String& parameterID, const juce::var& value);
+    void makeUserFileCurrent (const juce::File& file);
+};

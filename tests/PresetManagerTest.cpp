@@ -1,0 +1,218 @@
+#include "ProcessorFixture.h"
+#include "presets/EmbeddedFiles.h"
+#include "presets/PresetManager.h"
+
+namespace
+{
+TEST (EmbeddedFilesTest, FilesAreFoundByTheirExactOriginalName)
+{
+    const auto catalogue = EmbeddedFile::find ("presets.json");
+    EXPECT_EQ (catalogue.size, 25718);
+    EXPECT_EQ (catalogue.data[0], '[');
+    const auto parsed = juce::JSON::parse (catalogue.asText());
+    ASSERT_TRUE (parsed.isArray());
+    EXPECT_EQ (parsed.size(), 250);
+
+    const auto lair = juce::parseXML (EmbeddedFile::find ("005_Morveks_Lair.mrvk").asText());
+    ASSERT_NE (lair, nullptr);
+    EXPECT_EQ (lair->getStringAttribute ("lfoShape"), juce::String ("4"));
+    EXPECT_EQ (lair->getStringAttribute ("tone"), juce::String ("-40.00"));
+
+    for (const char* missing : { "005_morveks_lair.mrvk", "Presets.json", "nothing.mrvk", "" })
+    {
+        const auto file = EmbeddedFile::find (missing);
+        EXPECT_EQ (file.data, nullptr) << missing;
+        EXPECT_EQ (file.size, 0) << missing;
+    }
+}
+
+TEST (CatalogueTest, LabelsNumberAcceptedEntriesAndCleanNames)
+{
+    const auto presets = PresetManager::parseCatalogue (juce::String::fromUTF8 (
+        "[{\"name\":\"First\",\"filename\":\"a.mrvk\"},"
+        "{\"name\":\"\",\"filename\":\"skipped.mrvk\"},"
+        "{\"name\":\"Second\"},"
+        "{\"name\":\"012 \xe2\x80\x93 Riptide\",\"filename\":\"b.mrvk\"},"
+        "{\"name\":\" Coral Gate \",\"filename\":\"c.mrvk\"},"
+        "{\"name\":\"1234 Hz\",\"filename\":\"d.mrvk\"},"
+        "{\"name\":\"12 Bar\",\"filename\":\"e.mrvk\"},"
+        "{\"name\":\"-. \xe2\x80\x94 Dashes\",\"filename\":\"f.mrvk\"},"
+        "42,"
+        "{\"index\":99,\"name\":\"Last\",\"filename\":\" g.mrvk\"}]"));
+
+    const std::pair<const char*, const char*> expected[] {
+        { "001 - First", "a.mrvk" }, { "002 - Riptide", "b.mrvk" }, { "003 - Coral Gate", "c.mrvk" },
+        { "004 - 4 Hz", "d.mrvk" },  { "005 - 12 Bar", "e.mrvk" },  { "006 - Dashes", "f.mrvk" },
+        { "007 - Last", " g.mrvk" },
+    };
+    ASSERT_EQ (presets.size(), std::size (expected));
+    for (size_t i = 0; i < presets.size(); ++i)
+    {
+        EXPECT_EQ (presets[i].name, juce::String::fromUTF8 (expected[i].first));
+        EXPECT_EQ (presets[i].filename, juce::String (expected[i].second));
+    }
+}
+
+TEST (CatalogueTest, NumbersGrowPastThreeDigitsAndBrokenTextGivesNothing)
+{
+    juce::String json = "[";
+    for (int i = 0; i < 1000; ++i)
+        json << (i > 0 ? "," : "") << "{\"name\":\"P\",\"filename\":\"p.mrvk\"}";
+    const auto presets = PresetManager::parseCatalogue (json + "]");
+    ASSERT_EQ (presets.size(), 1000u);
+    EXPECT_EQ (presets.back().name, juce::String ("1000 - P"));
+
+    for (const char* broken : { "", "{\"name\":\"x\"}", "[{\"name\":", "not json at all" })
+        EXPECT_TRUE (PresetManager::parseCatalogue (broken).empty()) << broken;
+}
+
+class PresetManagerTest : public ProcessorFixture
+{
+protected:
+    float value (const juce::String& id) { return processor.apvts.getRawParameterValue (id)->load(); }
+    juce::var storedIndex() const { return processor.apvts.state.getProperty ("presetIndex"); }
+
+    juce::File writeUserFile (const juce::String& name, const juce::String& text)
+    {
+        auto file = folder.getFile().getChildFile (name);
+        file.replaceWithText (text);
+        return file;
+    }
+
+    PresetManager manager { processor };
+    juce::TemporaryFile folder;
+
+    void SetUp() override { ASSERT_TRUE (folder.getFile().createDirectory()); }
+    void TearDown() override { folder.getFile().deleteRecursively(); }
+};
+
+TEST_F (PresetManagerTest, StartsWithTheCatalogueAndTheDefaultSound)
+{
+    ASSERT_EQ (manager.factoryPresets.size(), 250u);
+    EXPECT_EQ (manager.factoryPresets[0].name, juce::String ("001 - Abyssal Drift"));
+    EXPECT_EQ (manager.factoryPresets[249].filename, juce::String ("250_Endless_Maelstrom.mrvk"));
+    EXPECT_EQ (manager.currentPresetName, juce::String ("Default"));
+    EXPECT_EQ (manager.currentPresetIndex, -1);
+    EXPECT_TRUE (manager.presetFolder.isDirectory());
+    EXPECT_EQ (manager.presetFolder.getFileName(), juce::String ("QM Morvek Presets"));
+}
+
+TEST_F (PresetManagerTest, AFactoryPresetSetsItsValuesAndBecomesCurrent)
+{
+    manager.loadFactoryPreset (4);
+    EXPECT_EQ (manager.currentPresetName, juce::String ("005 - Morvek's Lair"));
+    EXPECT_EQ (manager.currentPresetIndex, 4);
+    EXPECT_EQ ((int) storedIndex(), 4);
+    EXPECT_EQ (value (lfoShapeID), 4.0f);
+    EXPECT_EQ (value (toneID), -40.0f);
+    EXPECT_EQ (value (wavesFeedbackID), 70.0f);
+    EXPECT_EQ (processor.engine.lfoShape.load(), 4);   // the engine hears of it at once
+
+    for (const int outside : { -1, 250, 1000 })
+    {
+        manager.loadFactoryPreset (outside);
+        EXPECT_EQ (manager.currentPresetIndex, 4) << outside;
+        EXPECT_EQ ((int) storedIndex(), 4) << outside;
+    }
+}
+
+TEST_F (PresetManagerTest, TheStoredIndexPicksTheCurrentPresetWithoutTouchingParameters)
+{
+    const struct { int stored; int index; const char* name; } cases[] {
+        { 4, 4, "005 - Morvek's Lair" }, { 300, -1, "Default" }, { -7, -1, "Default" }, { 249, 249, "250 - Endless Maelstrom" },
+    };
+    set (wetID, 12.0f);
+    for (const auto& c : cases)
+    {
+        processor.apvts.state.setProperty ("presetIndex", c.stored, nullptr);
+        PresetManager reopened (processor);
+        reopened.restoreCurrentPresetFromState();
+        EXPECT_EQ (reopened.currentPresetIndex, c.index) << c.stored;
+        EXPECT_EQ (reopened.currentPresetName, juce::String (c.name)) << c.stored;
+        EXPECT_EQ (value (wetID), 12.0f);
+    }
+}
+
+TEST_F (PresetManagerTest, TheDefaultSoundResetsAllTwentyParameters)
+{
+    manager.loadFactoryPreset (4);
+    set (onID, 0.0f);
+    set (inputID, 5.0f);
+    set (mixID, 20.0f);
+    set (outputID, -8.0f);
+    manager.loadDefaultPreset();
+
+    QMMorvekUnderwaterEffectAudioProcessor fresh;
+    for (const juce::String& id : kAllParamIDs)
+        EXPECT_EQ (value (id), fresh.apvts.getRawParameterValue (id)->load()) << id;
+    EXPECT_EQ (manager.currentPresetName, juce::String ("Default"));
+    EXPECT_EQ ((int) storedIndex(), -1);
+}
+
+TEST_F (PresetManagerTest, SavingWritesAUserFileWithoutMappings)
+{
+    processor.midiLearn.saveToState();   // the live state carries an (empty) mappings element
+    set (depthID, 42.0f);
+    const struct { const char* chosen; const char* written; } cases[] {
+        { "Warm Hall", "Warm Hall.mrvk" }, { "My Sound.txt", "My Sound.mrvk" }, { "Loud.MRVK", "Loud.MRVK" },
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (manager.saveUserPreset (folder.getFile().getChildFile (c.chosen))) << c.chosen;
+        const auto written = folder.getFile().getChildFile (c.written);
+        ASSERT_TRUE (written.existsAsFile()) << c.written;
+        const auto xml = juce::parseXML (written);
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (xml->getChildByName ("MIDI_MAPPINGS"), nullptr);
+        EXPECT_EQ (xml->getChildByAttribute ("id", "depth")->getDoubleAttribute ("value"), 42.0);
+        EXPECT_EQ (manager.currentPresetName, written.getFileNameWithoutExtension());
+        EXPECT_EQ (manager.presetFolder, folder.getFile());
+    }
+    EXPECT_TRUE (processor.apvts.state.getChildWithName ("MIDI_MAPPINGS").isValid());   // the live state keeps them
+
+    // A write that cannot happen changes nothing.
+    const auto before = manager.currentPresetName;
+    EXPECT_FALSE (manager.saveUserPreset (folder.getFile().getChildFile ("no/such/folder/x.mrvk")));
+    EXPECT_FALSE (manager.saveUserPreset (juce::File()));
+    EXPECT_EQ (manager.currentPresetName, before);
+}
+
+TEST_F (PresetManagerTest, UserFilesApplyChildrenAfterAttributesAndClampValues)
+{
+    const auto file = writeUserFile ("Mine.mrvk",
+        "<PARAMETERS presetIndex=\"7\" presetName=\"x\" wet=\"20\" depth=\"abc\" unknown=\"3\">"
+        "<PARAM id=\"wet\" value=\"60\"/><PARAM id=\"mix\" value=\"150\"/><PARAM id=\"slope\" value=\"1.6\"/>"
+        "<MIDI_MAPPINGS><MAP cc=\"1\" ch=\"1\" param=\"wet\"/></MIDI_MAPPINGS></PARAMETERS>");
+    manager.loadFactoryPreset (0);
+    ASSERT_TRUE (manager.loadUserPreset (file));
+
+    EXPECT_EQ (value (wetID), 60.0f);
+    EXPECT_EQ (value (mixID), 100.0f);
+    EXPECT_EQ (value (depthID), 0.0f);     // not a number counts as 0
+    EXPECT_EQ (value (slopeID), 2.0f);     // choices round to the nearest entry
+    EXPECT_EQ (value (toneID), -30.0f);    // unmentioned: kept from preset 1
+    EXPECT_EQ (manager.currentPresetName, juce::String ("Mine"));
+    EXPECT_EQ (manager.currentPresetIndex, -1);
+    EXPECT_EQ ((int) storedIndex(), -1);
+    EXPECT_TRUE (processor.midiLearn.getMappings().empty());   // mappings in a preset are ignored
+}
+
+TEST_F (PresetManagerTest, RejectedUserFilesChangeNothing)
+{
+    const juce::File files[] {
+        writeUserFile ("Other.xml", "<PARAMETERS wet=\"10\"/>"),
+        writeUserFile ("Foreign.mrvk", "<SOMETHING wet=\"10\"/>"),
+        writeUserFile ("Broken.mrvk", "just some words, no markup"),
+        writeUserFile ("Empty.mrvk", ""),
+        folder.getFile().getChildFile ("Missing.mrvk"),
+    };
+    manager.loadFactoryPreset (4);
+    const float wetBefore = value (wetID);
+    for (const auto& file : files)
+    {
+        EXPECT_FALSE (manager.loadUserPreset (file)) << file.getFileName();
+        EXPECT_EQ (value (wetID), wetBefore);
+        EXPECT_EQ (manager.currentPresetIndex, 4);
+    }
+}
+} // namespace
