@@ -130,4 +130,3 @@ BENCHMARK (equaliser);
 BENCHMARK (console);
 BENCHMARK (processorBlock);
 
-BENCHMARK_MAIN();

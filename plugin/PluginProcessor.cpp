@@ -1,5 +1,6 @@
 #include "PluginProcessor.h"
 
+#include "../ui/PluginEditor.h"
 #include "ValueFormatters.h"
 
 #include <cmath>
@@ -242,7 +243,7 @@ void QMMorvekUnderwaterEffectAudioProcessor::setStateInformation (const void* da
 
 juce::AudioProcessorEditor* QMMorvekUnderwaterEffectAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new QMMorvekUnderwaterEffectAudioProcessorEditor (*this);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

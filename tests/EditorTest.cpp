@@ -1,0 +1,233 @@
+#include "ProcessorFixture.h"
+#include "ui/PluginEditor.h"
+
+namespace
+{
+class EditorTest : public ProcessorFixture
+{
+protected:
+    std::unique_ptr<QMMorvekUnderwaterEffectAudioProcessorEditor> openEditor()
+    {
+        return std::unique_ptr<QMMorvekUnderwaterEffectAudioProcessorEditor> (
+            dynamic_cast<QMMorvekUnderwaterEffectAudioProcessorEditor*> (processor.createEditor()));
+    }
+};
+
+TEST_F (EditorTest, OpensAtSixtyPercentWithTheScaledLayout)
+{
+    auto editor = openEditor();
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getWidth(), 1152);
+    EXPECT_EQ (editor->getHeight(), 647);
+
+    const struct { const char* what; juce::Rectangle<int> actual, expected; } cases[] {
+        { "preset bar", editor->getTaskbar().getBounds(), { 452, 68, 248, 22 } },
+        { "Slider_1", editor->getSlider (0).getBounds(), { 129, 208, 207, 14 } },
+        { "Slider_1 label", editor->getValueLabel (0).getBounds(), { 264, 224, 72, 16 } },
+        { "Logo", editor->getSlider (5).getBounds(), { 446, 132, 260, 250 } },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (c.actual, c.expected) << c.what;
+    EXPECT_NEAR (editor->getValueLabel (0).getFont().getHeight(), 9.585185f, 1.0e-5f);
+    EXPECT_FLOAT_EQ (editor->getTaskbar().getWindowRatio(), 0.6f);
+}
+
+TEST_F (EditorTest, KeepsItsLimitsAndAspectRatio)
+{
+    auto editor = openEditor();
+    auto* constrainer = editor->getConstrainer();
+    EXPECT_EQ (constrainer->getMinimumWidth(), 768);
+    EXPECT_EQ (constrainer->getMinimumHeight(), 431);
+    EXPECT_EQ (constrainer->getMaximumWidth(), 1920);
+    EXPECT_EQ (constrainer->getMaximumHeight(), 1079);
+    EXPECT_EQ (constrainer->getFixedAspectRatio(), 1.7777777910232544);
+
+    // At a small window the text stops at 9 pixels while its row keeps shrinking.
+    editor->setSize (768, 432);
+    EXPECT_FLOAT_EQ (editor->getValueLabel (3).getFont().getHeight(), 9.0f);
+    EXPECT_EQ (editor->getValueLabel (3).getHeight(), 10);
+}
+
+TEST (FrameRuleTest, ProportionPicksOneOf128Frames)
+{
+    juce::Slider slider;
+    slider.setRange (0.0, 1.0);
+    const struct { double proportion; int frame; } cases[] {
+        { 0.0, 0 }, { 31.0 / 128.0, 31 }, { 0.2499, 31 }, { 0.25, 32 }, { 0.5, 64 }, { 0.99999, 127 }, { 1.0, 127 },
+    };
+    for (const auto& c : cases)
+    {
+        slider.setValue (c.proportion, juce::dontSendNotification);
+        EXPECT_EQ (FilmstripRenderer::frameIndexFor (slider), c.frame) << c.proportion;
+    }
+}
+
+// Four quarter files of 32 cells, each cell filled with its own frame number as red.
+FilmstripRenderer::Quarters numberedQuarters (int cellWidth)
+{
+    FilmstripRenderer::Quarters quarters;
+    for (int q = 0; q < 4; ++q)
+    {
+        quarters[(size_t) q] = juce::Image (juce::Image::ARGB, cellWidth * 32, 4, true);
+        juce::Graphics g (quarters[(size_t) q]);
+        for (int cell = 0; cell < 32; ++cell)
+        {
+            g.setColour (juce::Colour ((juce::uint8) (q * 32 + cell), 0, 200));
+            g.fillRect (cell * cellWidth, 0, cellWidth, 4);
+        }
+    }
+    return quarters;
+}
+
+TEST (DrawQTest, DrawsExactlyTheChosenFrameAndNothingForAMissingQuarter)
+{
+    auto quarters = numberedQuarters (10);
+    quarters[2] = juce::Image();   // frames 64 to 95 are missing
+    for (const int frame : { 0, 31, 32, 63, 64, 95, 96, 127 })
+    {
+        juce::Image target (juce::Image::ARGB, 40, 20, true);
+        {
+            juce::Graphics g (target);
+            FilmstripRenderer::drawQ (g, quarters.data(), frame, { 5.0f, 5.0f, 30.0f, 10.0f });
+        }
+        const auto centre = target.getPixelAt (20, 10);
+        if (frame >= 64 && frame < 96)
+        {
+            EXPECT_EQ (centre.getAlpha(), 0) << frame;
+        }
+        else
+        {
+            EXPECT_EQ (centre.getRed(), frame) << frame;
+            EXPECT_EQ (target.getPixelAt (20, 10).getRed(), target.getPixelAt (33, 14).getRed()) << frame;
+        }
+        EXPECT_EQ (target.getPixelAt (2, 2).getAlpha(), 0) << "outside the destination, frame " << frame;
+    }
+
+    // A file width that is not a multiple of 32 gives fractional cells: 3210 / 32 = 100.3125.
+    const auto wide = numberedQuarters (100);
+    FilmstripRenderer::Quarters fractional { juce::Image (juce::Image::ARGB, 3210, 4, true), wide[1], wide[2], wide[3] };
+    {
+        juce::Graphics g (fractional[0]);
+        g.drawImageAt (wide[0], 0, 0);
+    }
+    juce::Image target (juce::Image::ARGB, 10, 10, true);
+    {
+        juce::Graphics g (target);
+        FilmstripRenderer::drawQ (g, fractional.data(), 5, { 0.0f, 0.0f, 10.0f, 10.0f });
+    }
+    EXPECT_EQ (target.getPixelAt (5, 5).getRed(), 5);
+}
+
+TEST_F (EditorTest, GlowEasesTowardsTheOutputLevel)
+{
+    auto editor = openEditor();
+    processor.outputLevel = 0.5f;
+    const float target = std::pow (0.5f, 0.6f);
+    for (const float fraction : { 0.35f, 0.5775f, 0.725375f })
+    {
+        editor->timerCallback();
+        EXPECT_NEAR (editor->getGlowLevel(), fraction * target, 1.0e-5f);
+    }
+
+    // From full level into silence: 35 % of the remaining distance per tick,
+    // until a step would be 0.004 or less.
+    processor.outputLevel = 1.0f;
+    for (int tick = 0; tick < 60; ++tick)
+        editor->timerCallback();
+    processor.outputLevel = 0.0f;
+    int ticks = 0;
+    float previous = editor->getGlowLevel();
+    for (; ticks < 50; ++ticks)
+    {
+        editor->timerCallback();
+        if (editor->getGlowLevel() == previous)
+            break;
+        previous = editor->getGlowLevel();
+    }
+    EXPECT_EQ (ticks, 11);
+    EXPECT_NEAR (editor->getGlowLevel(), 0.00875f, 0.0005f);
+}
+
+TEST_F (EditorTest, EditingALabelSetsTheParameterAndShowsItsFormatting)
+{
+    auto editor = openEditor();
+    auto& wetLabel = editor->getValueLabel (15);
+    const struct { const char* typed; float expected; const char* shown; } cases[] {
+        { "12.5", 12.5f, "12.5 %" }, { "", 12.5f, "12.5 %" }, { "250", 100.0f, "100.0 %" }, { "40 %", 40.0f, "40.0 %" },
+    };
+    for (const auto& c : cases)
+    {
+        wetLabel.setText (c.typed, juce::sendNotificationSync);
+        EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (wetID)->load(), c.expected) << c.typed;
+        EXPECT_EQ (wetLabel.getText(), juce::String (c.shown)) << c.typed;
+    }
+}
+
+TEST_F (EditorTest, LabelsFollowParametersButNotWhileBeingEdited)
+{
+    auto editor = openEditor();
+    set (depthID, 33.0f);
+    editor->timerCallback();
+    EXPECT_EQ (editor->getValueLabel (5).getText(), juce::String ("33.0 %"));
+    EXPECT_EQ (editor->getRenderer().frameIndex[5], FilmstripRenderer::frameIndexFor (editor->getSlider (5)));
+
+    auto& label = editor->getValueLabel (6);
+    label.showEditor();
+    ASSERT_TRUE (label.isBeingEdited());
+    const auto before = label.getText();
+    set (resonanceID, 77.0f);
+    editor->timerCallback();
+    EXPECT_EQ (label.getText(), before);
+    label.hideEditor (true);
+}
+
+TEST_F (EditorTest, ASecondEditorShowsTheSameValuesAndSharesTheImages)
+{
+    set (toneID, -12.0f);
+    auto first = openEditor();
+    const auto firstBody = first->getRenderer().baseImage;
+    first.reset();
+    auto second = openEditor();
+    EXPECT_EQ (second->getValueLabel (14).getText(), juce::String ("-12.0 %"));
+    EXPECT_EQ (second->getRenderer().baseImage.getPixelData(), firstBody.getPixelData());
+
+    // A second processor in the same process decodes nothing either.
+    QMMorvekUnderwaterEffectAudioProcessor another;
+    EXPECT_EQ (another.filmstrips.baseImage.getPixelData(), processor.filmstrips.baseImage.getPixelData());
+    EXPECT_EQ (another.filmstrips.strips[7][2].getPixelData(), processor.filmstrips.strips[7][2].getPixelData());
+}
+
+TEST_F (EditorTest, ClearingMappingsFromTheBarRemovesThemAtOnce)
+{
+    juce::MemoryBlock state;
+    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML ("<PARAMETERS><MIDI_MAPPINGS><MAP cc=\"7\" ch=\"1\" param=\"mix\"/></MIDI_MAPPINGS></PARAMETERS>"), state);
+    processor.setStateInformation (state.getData(), (int) state.getSize());
+    auto editor = openEditor();
+    ASSERT_TRUE (editor->getTaskbar().onClearMidiMappings);
+    editor->getTaskbar().onClearMidiMappings();
+    EXPECT_TRUE (processor.midiLearn.getMappings().empty());
+}
+
+// Renders the window as a host would show it and keeps the picture as a test artefact.
+TEST_F (EditorTest, DrawsTheWholeWindowFromItsImages)
+{
+    ASSERT_TRUE (processor.filmstrips.baseImage.isValid()) << "no images beside the test program";
+    set (depthID, 62.0f);
+    set (mixID, 70.0f);
+    auto editor = openEditor();
+    for (const auto& size : { juce::Point<int> (1152, 647), juce::Point<int> (1920, 1079) })
+    {
+        editor->setSize (size.x, size.y);
+        const auto snapshot = editor->createComponentSnapshot (editor->getLocalBounds());
+        EXPECT_EQ (snapshot.getWidth(), size.x);
+        // The body is drawn (not the black fill) and the "Logo" dial sits over it.
+        EXPECT_NE (snapshot.getPixelAt (size.x / 2, size.y / 20), juce::Colours::black);
+        const auto artefacts = juce::File (MORVEK_TEST_ARTEFACTS);
+        artefacts.createDirectory();
+        juce::FileOutputStream out (artefacts.getChildFile ("editor-" + juce::String (size.x) + "x" + juce::String (size.y) + ".png"));
+        out.setPosition (0);
+        out.truncate();
+        EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (snapshot, out));
+    }
+}
+} // namespace

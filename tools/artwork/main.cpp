@@ -1,0 +1,363 @@
+// Draws the editor's artwork and writes it as PNG files.
+//
+// Usage: generate-artwork OUTPUT_FOLDER
+//   writes Morvek_Base.png, Morvek_Glow.png and Filmstrips/*.png
+//
+// Everything is drawn in design units (the 1920 x 1080 canvas) and scaled to
+// each image's pixel size: the body at full size, the controls at 3/4 (the
+// "Logo" dial at 0.6, where 128 large frames would otherwise cost too much
+// memory), the shadows coarse at 1/10 since they are soft anyway.
+#include "presets/EmbeddedFiles.h"
+#include "ui/ControlTable.h"
+#include "ui/FilmstripRenderer.h"
+
+#include <BinaryData.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace
+{
+namespace palette
+{
+const juce::Colour abyss { 0xff020b16 }, deepWater { 0xff06233a }, shallowWater { 0xff0f5a7a };
+const juce::Colour aqua { 0xff38c6e8 }, foam { 0xffc8f4ff }, sand { 0xffdcebee }, ink { 0xff14303f };
+const juce::Colour panelLine { 0x6638c6e8 };
+} // namespace palette
+
+constexpr float controlScale = 0.75f, logoScale = 0.6f, shadowScale = 0.1f, glowScale = 0.5f;
+constexpr float twoPi = juce::MathConstants<float>::twoPi;
+// Knobs and the dial turn through 270 degrees, from lower left to lower right.
+constexpr float startAngle = -0.75f * juce::MathConstants<float>::pi, endAngle = 0.75f * juce::MathConstants<float>::pi;
+
+juce::Font dmSans (float height)
+{
+    static const auto typeface = juce::Typeface::createSystemTypefaceFor (BinaryData::DMSansRegular_ttf, BinaryData::DMSansRegular_ttfSize);
+    return juce::Font (typeface).withHeight (height);
+}
+
+void drawSpacedText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, float height,
+                     juce::Justification justification, float tracking = 0.12f)
+{
+    g.setFont (dmSans (height).withExtraKerningFactor (tracking));
+    g.drawText (text, area, justification, false);
+}
+
+// ---------------------------------------------------------------- controls
+
+void drawHorizontalSlider (juce::Graphics& g, float w, float h, float p, bool onPalePanel)
+{
+    const float radius = h * 0.42f;
+    const float left = radius + 1.0f, right = w - radius - 1.0f;
+    const float cy = h * 0.5f, x = left + p * (right - left);
+    const float trackHeight = juce::jmax (3.0f, h * 0.26f);
+
+    const juce::Rectangle<float> track (left, cy - trackHeight * 0.5f, right - left, trackHeight);
+    g.setColour (onPalePanel ? palette::ink.withAlpha (0.25f) : palette::foam.withAlpha (0.18f));
+    g.fillRoundedRectangle (track, trackHeight * 0.5f);
+    g.setGradientFill (juce::ColourGradient (palette::shallowWater, left, cy, palette::aqua, right, cy, false));
+    g.fillRoundedRectangle (track.withWidth (x - left), trackHeight * 0.5f);
+
+    const juce::Rectangle<float> thumb (x - radius, cy - radius, radius * 2.0f, radius * 2.0f);
+    g.setGradientFill (juce::ColourGradient (palette::foam, x, cy - radius, palette::aqua, x, cy + radius, false));
+    g.fillEllipse (thumb);
+    g.setColour (palette::ink);
+    g.drawEllipse (thumb.reduced (0.5f), juce::jmax (1.0f, h * 0.06f));
+    g.setColour (palette::deepWater);
+    g.fillEllipse (thumb.reduced (radius * 0.62f));
+}
+
+void drawKnob (juce::Graphics& g, float w, float h, float p)
+{
+    const auto centre = juce::Point<float> (w * 0.5f, h * 0.5f);
+    const float radius = juce::jmin (w, h) * 0.5f - 2.0f;
+    const float angle = startAngle + p * (endAngle - startAngle);
+
+    juce::Path ring;
+    ring.addCentredArc (centre.x, centre.y, radius * 0.9f, radius * 0.9f, 0.0f, startAngle, endAngle, true);
+    g.setColour (palette::foam.withAlpha (0.15f));
+    g.strokePath (ring, juce::PathStrokeType (radius * 0.12f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    juce::Path value;
+    value.addCentredArc (centre.x, centre.y, radius * 0.9f, radius * 0.9f, 0.0f, startAngle, angle, true);
+    g.setColour (palette::aqua);
+    g.strokePath (value, juce::PathStrokeType (radius * 0.12f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+
+    const float body = radius * 0.7f;
+    g.setGradientFill (juce::ColourGradient (palette::shallowWater, centre.x, centre.y - body, palette::abyss, centre.x, centre.y + body, false));
+    g.fillEllipse (centre.x - body, centre.y - body, body * 2.0f, body * 2.0f);
+    g.setColour (palette::panelLine);
+    g.drawEllipse (centre.x - body, centre.y - body, body * 2.0f, body * 2.0f, 1.5f);
+
+    const auto tip = centre.getPointOnCircumference (body * 0.82f, angle);
+    const auto base = centre.getPointOnCircumference (body * 0.35f, angle);
+    g.setColour (palette::foam);
+    g.drawLine ({ base, tip }, radius * 0.08f);
+}
+
+// The depth dial: the deeper the setting, the darker the water inside it.
+void drawDepthDial (juce::Graphics& g, float w, float h, float p)
+{
+    const auto centre = juce::Point<float> (w * 0.5f, h * 0.5f);
+    const float radius = juce::jmin (w, h) * 0.5f - 4.0f;
+    const float angle = startAngle + p * (endAngle - startAngle);
+
+    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff1b2f3d), centre.x, centre.y - radius, palette::abyss, centre.x, centre.y + radius, false));
+    g.fillEllipse (centre.x - radius, centre.y - radius, radius * 2.0f, radius * 2.0f);
+    g.setColour (palette::aqua.withAlpha (0.55f));
+    g.drawEllipse (centre.x - radius + 2.0f, centre.y - radius + 2.0f, radius * 2.0f - 4.0f, radius * 2.0f - 4.0f, 3.0f);
+
+    for (int tick = 0; tick <= 20; ++tick)
+    {
+        const float a = startAngle + (float) tick / 20.0f * (endAngle - startAngle);
+        const bool major = tick % 5 == 0;
+        const auto outer = centre.getPointOnCircumference (radius * 0.9f, a);
+        const auto inner = centre.getPointOnCircumference (radius * (major ? 0.78f : 0.84f), a);
+        g.setColour (palette::foam.withAlpha (major ? 0.8f : 0.4f));
+        g.drawLine ({ inner, outer }, major ? 4.0f : 2.0f);
+    }
+
+    const float water = radius * 0.68f;
+    const auto surface = palette::aqua.interpolatedWith (palette::shallowWater, p);
+    const auto floor = palette::shallowWater.interpolatedWith (palette::abyss, p);
+    g.setGradientFill (juce::ColourGradient (surface, centre.x, centre.y - water, floor, centre.x, centre.y + water, false));
+    g.fillEllipse (centre.x - water, centre.y - water, water * 2.0f, water * 2.0f);
+
+    // Fewer bubbles rise the deeper the sound sits.
+    juce::Random bubbles (7);
+    const int count = (int) std::round (14.0f * (1.0f - p));
+    for (int b = 0; b < 14; ++b)
+    {
+        const float bx = centre.x + (bubbles.nextFloat() - 0.5f) * water * 1.1f;
+        const float by = centre.y + (bubbles.nextFloat() - 0.3f) * water * 1.1f;
+        const float size = 4.0f + bubbles.nextFloat() * 10.0f;
+        if (b < count)
+        {
+            g.setColour (palette::foam.withAlpha (0.5f));
+            g.drawEllipse (bx - size * 0.5f, by - size * 0.5f, size, size, 1.5f);
+        }
+    }
+
+    const auto tip = centre.getPointOnCircumference (radius * 0.8f, angle);
+    g.setColour (palette::foam);
+    g.drawLine ({ centre, tip }, 6.0f);
+    g.setColour (palette::aqua);
+    g.fillEllipse (centre.x - 16.0f, centre.y - 16.0f, 32.0f, 32.0f);
+    g.setColour (palette::abyss);
+    g.fillEllipse (centre.x - 7.0f, centre.y - 7.0f, 14.0f, 14.0f);
+}
+
+// A soft pool of shade under a slider's thumb and a faint one under its track.
+void drawSliderShadow (juce::Graphics& g, juce::Rectangle<float> slider, float p)
+{
+    const float radius = slider.getHeight() * 0.42f;
+    const float x = slider.getX() + radius + p * (slider.getWidth() - 2.0f * radius);
+    const float y = slider.getCentreY() + slider.getHeight() * 0.35f;
+    g.setColour (juce::Colours::black.withAlpha (0.05f));
+    g.fillRoundedRectangle (slider.translated (0.0f, slider.getHeight() * 0.3f).expanded (12.0f, 6.0f), 16.0f);
+    for (int ring = 6; ring >= 1; --ring)
+    {
+        const float spread = radius * (1.0f + 0.6f * (float) ring);
+        g.setColour (juce::Colours::black.withAlpha (0.07f));
+        g.fillEllipse (x - spread, y - spread * 0.6f, spread * 2.0f, spread * 1.2f);
+    }
+}
+
+// ---------------------------------------------------------------- files
+
+bool writePng (const juce::Image& image, const juce::File& file)
+{
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
+// 128 frames in four files of 32 side by side; `draw` paints one frame in design units.
+template <typename DrawFrame>
+bool writeStrip (const juce::File& folder, const juce::String& baseName, juce::Rectangle<float> design, float scale, DrawFrame&& draw)
+{
+    const int frameWidth = juce::roundToInt (design.getWidth() * scale);
+    const int frameHeight = juce::roundToInt (design.getHeight() * scale);
+    for (int quarter = 1; quarter <= 4; ++quarter)
+    {
+        juce::Image file (juce::Image::ARGB, frameWidth * 32, frameHeight, true);
+        juce::Graphics g (file);
+        for (int cell = 0; cell < 32; ++cell)
+        {
+            const int frame = (quarter - 1) * 32 + cell;
+            juce::Graphics::ScopedSaveState state (g);
+            g.reduceClipRegion (cell * frameWidth, 0, frameWidth, frameHeight);
+            g.addTransform (juce::AffineTransform::scale ((float) frameWidth / design.getWidth(), (float) frameHeight / design.getHeight())
+                                .translated ((float) (cell * frameWidth), 0.0f));
+            draw (g, (float) frame / 127.0f);
+        }
+        if (! writePng (file, folder.getChildFile (baseName + juce::String (quarter) + ".png")))
+            return false;
+    }
+    return true;
+}
+
+const char* const controlTitles[numControls] {
+    "MODE", "RATE", "DEPTH", "FEEDBACK", "SPREAD", "DEPTH", "RESONANCE", "SLOPE", "LFO SHAPE", "LFO RATE",
+    "LFO DEPTH", "REVERB", "PRE-DELAY", "DAMP", "TONE", "WET", "INPUT", "MIX", "OUTPUT",
+};
+
+bool isOnPalePanel (int index) { return index < 5 || (index >= 11 && index <= 15); }
+
+juce::Image drawBody()
+{
+    juce::Image image (juce::Image::ARGB, (int) designWidth, (int) designHeight, true);
+    juce::Graphics g (image);
+
+    g.setGradientFill (juce::ColourGradient (palette::shallowWater, 960.0f, 0.0f, palette::abyss, 960.0f, 1080.0f, false));
+    g.fillAll();
+
+    // Light falling from the surface.
+    for (int ray = 0; ray < 6; ++ray)
+    {
+        const float top = 180.0f + (float) ray * 300.0f;
+        juce::Path shaft;
+        shaft.addQuadrilateral (top, 0.0f, top + 90.0f, 0.0f, top + 260.0f - (float) ray * 40.0f, 1080.0f, top + 60.0f - (float) ray * 40.0f, 1080.0f);
+        g.setGradientFill (juce::ColourGradient (palette::foam.withAlpha (0.10f), top, 0.0f, palette::foam.withAlpha (0.0f), top, 900.0f, false));
+        g.fillPath (shaft);
+    }
+    juce::Random random (2024);
+    for (int bubble = 0; bubble < 70; ++bubble)
+    {
+        const float size = 3.0f + random.nextFloat() * 14.0f;
+        const float x = random.nextFloat() * 1920.0f, y = random.nextFloat() * 1080.0f;
+        g.setColour (palette::foam.withAlpha (0.08f + random.nextFloat() * 0.15f));
+        g.drawEllipse (x, y, size, size, 1.2f);
+    }
+
+    const auto panel = kGlowDesignBounds.reduced (8.0f);
+    g.setColour (palette::abyss.withAlpha (0.55f));
+    g.fillRoundedRectangle (panel, 30.0f);
+    g.setColour (palette::panelLine);
+    g.drawRoundedRectangle (panel, 30.0f, 2.0f);
+
+    g.setColour (palette::foam);
+    drawSpacedText (g, "MORVEK", { 170.0f, 104.0f, 400.0f, 50.0f }, 46.0f, juce::Justification::centredLeft, 0.2f);
+    g.setColour (palette::aqua);
+    drawSpacedText (g, "UNDERWATER EFFECTS", { 172.0f, 150.0f, 400.0f, 24.0f }, 17.0f, juce::Justification::centredLeft, 0.35f);
+    g.setColour (palette::foam.withAlpha (0.6f));
+    drawSpacedText (g, "QM", { 1600.0f, 110.0f, 150.0f, 40.0f }, 22.0f, juce::Justification::centredRight, 0.3f);
+
+    // The preset bar's marks; its own controls are transparent.
+    const juce::Rectangle<float> bar { 753.0f, 113.0f, 414.0f, 37.0f };
+    g.setColour (palette::abyss.withAlpha (0.8f));
+    g.fillRoundedRectangle (bar, 8.0f);
+    g.setColour (palette::panelLine);
+    g.drawRoundedRectangle (bar, 8.0f, 1.5f);
+    g.setColour (palette::foam);
+    for (int line = 0; line < 3; ++line)
+        g.fillRoundedRectangle (765.0f, 123.0f + (float) line * 7.0f, 14.0f, 2.5f, 1.0f);
+    g.drawRoundedRectangle (796.0f, 122.0f, 16.0f, 18.0f, 2.0f, 1.6f);
+    g.fillRect (800.0f, 122.0f, 8.0f, 6.0f);
+    g.setColour (palette::deepWater);
+    g.fillRoundedRectangle (819.0f, 117.0f, 282.0f, 29.0f, 6.0f);
+    juce::Path arrow;
+    arrow.addTriangle (1086.0f, 128.0f, 1096.0f, 128.0f, 1091.0f, 134.0f);
+    g.setColour (palette::aqua);
+    g.fillPath (arrow);
+    juce::Path previous, next;
+    previous.addTriangle (1124.0f, 124.0f, 1124.0f, 139.0f, 1114.0f, 131.5f);
+    next.addTriangle (1147.0f, 124.0f, 1147.0f, 139.0f, 1157.0f, 131.5f);
+    g.setColour (palette::foam);
+    g.fillPath (previous);
+    g.fillPath (next);
+
+    // Sections: the waves on the left, the space on the right, the depth in the middle, levels below.
+    for (const auto& [title, area] : { std::pair<const char*, juce::Rectangle<float>> { "WAVES", { 175.0f, 250.0f, 425.0f, 468.0f } },
+                                       std::pair<const char*, juce::Rectangle<float>> { "SPACE", { 1320.0f, 250.0f, 425.0f, 468.0f } } })
+    {
+        g.setColour (palette::sand.withAlpha (0.93f));
+        g.fillRoundedRectangle (area, 18.0f);
+        g.setColour (palette::ink);
+        drawSpacedText (g, title, area.withHeight (50.0f).withTrimmedLeft (24.0f), 22.0f, juce::Justification::centredLeft, 0.3f);
+    }
+    g.setColour (palette::foam.withAlpha (0.85f));
+    drawSpacedText (g, "DEPTH", { 743.0f, 172.0f, 434.0f, 36.0f }, 24.0f, juce::Justification::centred, 0.35f);
+    g.setColour (palette::abyss.withAlpha (0.6f));
+    g.fillRoundedRectangle (330.0f, 902.0f, 1260.0f, 98.0f, 18.0f);
+    g.setColour (palette::panelLine);
+    g.drawRoundedRectangle (330.0f, 902.0f, 1260.0f, 98.0f, 18.0f, 1.5f);
+
+    // Each control's name beside it.
+    const auto& specs = getSliderSpecs();
+    for (int i = 0; i < numControls; ++i)
+    {
+        const auto& spec = specs[(size_t) i];
+        if (i == 5)
+            continue;   // the dial's title heads the middle section
+        g.setColour (isOnPalePanel (i) ? palette::ink : palette::foam.withAlpha (0.8f));
+        if (spec.kind == 1)
+            drawSpacedText (g, controlTitles[i], { spec.labelX, spec.labelY, 220.0f, 26.0f }, 15.0f, juce::Justification::centredLeft);
+        else
+            drawSpacedText (g, controlTitles[i], { spec.bounds.getX() - 30.0f, spec.bounds.getY() - 28.0f, spec.bounds.getWidth() + 60.0f, 26.0f },
+                            14.0f, juce::Justification::centred);
+    }
+    return image;
+}
+
+juce::Image drawGlow()
+{
+    const int width = juce::roundToInt (kGlowDesignBounds.getWidth() * glowScale);
+    const int height = juce::roundToInt (kGlowDesignBounds.getHeight() * glowScale);
+    juce::Image image (juce::Image::ARGB, width, height, true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (glowScale));
+
+    // Centred on the depth dial, as if it lit the water around it.
+    const float cx = 743.0f + 217.0f - kGlowDesignBounds.getX(), cy = 220.0f + 208.0f - kGlowDesignBounds.getY();
+    juce::ColourGradient light (palette::aqua.withAlpha (0.45f), cx, cy, palette::aqua.withAlpha (0.0f), cx + 700.0f, cy, true);
+    light.addColour (0.35, palette::aqua.withAlpha (0.18f));
+    g.setGradientFill (light);
+    g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, kGlowDesignBounds.getWidth(), kGlowDesignBounds.getHeight()));
+    g.setColour (palette::foam.withAlpha (0.35f));
+    g.drawRoundedRectangle (juce::Rectangle<float> (0.0f, 0.0f, kGlowDesignBounds.getWidth(), kGlowDesignBounds.getHeight()).reduced (8.0f), 30.0f, 4.0f);
+    return image;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    if (argc != 2)
+    {
+        std::fprintf (stderr, "usage: generate-artwork OUTPUT_FOLDER\n");
+        return 2;
+    }
+    const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (juce::CharPointer_UTF8 (argv[1])));
+    const auto strips = folder.getChildFile ("Filmstrips");
+    if (! strips.createDirectory())
+        return 1;
+
+    bool ok = writePng (drawBody(), folder.getChildFile ("Morvek_Base.png"))
+           && writePng (drawGlow(), folder.getChildFile ("Morvek_Glow.png"));
+
+    const auto& specs = getSliderSpecs();
+    for (int i = 0; i < numControls && ok; ++i)
+    {
+        const auto& spec = specs[(size_t) i];
+        const auto size = spec.bounds.withZeroOrigin();
+        const auto name = juce::String (spec.name) + "_filmstrip_q";
+        if (i == 5)
+            ok = writeStrip (strips, name, size, logoScale, [&] (juce::Graphics& g, float p) { drawDepthDial (g, size.getWidth(), size.getHeight(), p); });
+        else if (spec.kind == 0)
+            ok = writeStrip (strips, name, size, controlScale, [&] (juce::Graphics& g, float p) { drawKnob (g, size.getWidth(), size.getHeight(), p); });
+        else
+            ok = writeStrip (strips, name, size, controlScale,
+                             [&] (juce::Graphics& g, float p) { drawHorizontalSlider (g, size.getWidth(), size.getHeight(), p, isOnPalePanel (i)); });
+    }
+    for (const auto& shadow : getShadowStripSpecs())
+    {
+        if (! ok)
+            break;
+        const auto& spec = specs[(size_t) shadow.index];
+        const auto slider = spec.bounds.translated (-shadow.bounds.getX(), -shadow.bounds.getY());
+        ok = writeStrip (strips, juce::String (spec.name) + "_shadow_filmstrip_q", shadow.bounds.withZeroOrigin(), shadowScale,
+                         [&] (juce::Graphics& g, float p) { drawSliderShadow (g, slider, p); });
+    }
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "ControlTable.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+
+// A soft shadow that follows control `index`, drawn beneath it over a larger area.
+struct ShadowStripSpec
+{
+    int index;
+    juce::Rectangle<float> bounds;   // design units
+};
+
+constexpr int numShadowStrips = 13;
+const std::array<ShadowStripSpec, numShadowStrips>& getShadowStripSpecs();
+
+// The editor's pictures: the body, the glow, and for each control a strip of 128
+// frames in four files of 32 frames side by side (plus a shadow strip for 13 of
+// them). Image handles are reference-counted: copies share the pixels.
+class FilmstripRenderer
+{
+public:
+    static constexpr int framesPerStrip = 128, framesPerFile = 32, filesPerStrip = 4;
+    using Quarters = std::array<juce::Image, filesPerStrip>;
+
+    juce::Image baseImage;
+    juce::Image glowImage;
+    std::array<Quarters, numControls> strips;
+    std::array<Quarters, numControls> shadowStrips;
+    std::array<int, numControls> frameIndex {};
+
+    // Draws frame `frame` of a strip stretched onto the destination; a missing quarter draws nothing.
+    static void drawQ (juce::Graphics& g, const juce::Image* quarters, int frame, juce::Rectangle<float> destination);
+
+    // 0 at the start of the slider's travel, 127 at its end, following its skew.
+    static int frameIndexFor (juce::Slider& slider);
+
+    // "Resources" beside the executable's folder, else inside it, else the folder itself.
+    static juce::File findResourcesFolder (const juce::File& executable);
+
+    // Missing or unreadable files leave their images null.
+    static FilmstripRenderer loadFrom (const juce::File& resourcesFolder);
+
+    static juce::String stripFileName (const juce::String& controlName, int quarter);
+    static juce::String shadowFileName (const juce::String& controlName, int quarter);
+};
+
+// The images of this plug-in binary, decoded once per process and shared by every
+// processor that holds one of these.
+struct SharedFilmstrips
+{
+    SharedFilmstrips();
+    FilmstripRenderer images;
+};

@@ -1,0 +1,268 @@
+#include "PluginEditor.h"
+
+#include "../plugin/PluginProcessor.h"
+
+#include <BinaryData.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr int refreshPeriodMs = 33;
+constexpr float glowEasing = 0.35f, glowThreshold = 0.004f;
+const juce::Rectangle<float> taskbarDesignBounds { 753.0f, 113.0f, 414.0f, 37.0f };
+} // namespace
+
+QMMorvekUnderwaterEffectAudioProcessorEditor::QMMorvekUnderwaterEffectAudioProcessorEditor (QMMorvekUnderwaterEffectAudioProcessor& p)
+    : AudioProcessorEditor (p), processor (p), taskbar (p, p.apvts)
+{
+    setResizable (true, true);
+    setResizeLimits (768, 431, 1920, 1079);
+    getConstrainer()->setFixedAspectRatio ((double) (designWidth / designHeight));
+    setSize (1152, 647);
+
+    renderer = processor.filmstrips;
+    initializeControls();
+    startTimer (refreshPeriodMs);
+}
+
+QMMorvekUnderwaterEffectAudioProcessorEditor::~QMMorvekUnderwaterEffectAudioProcessorEditor()
+{
+    stopTimer();
+    processor.midiLearn.onStateChanged = nullptr;
+    for (auto& slider : sliders)
+    {
+        slider.setLookAndFeel (nullptr);
+        slider.removeListener (this);
+    }
+}
+
+juce::RangedAudioParameter* QMMorvekUnderwaterEffectAudioProcessorEditor::parameterFor (int index) const
+{
+    return processor.apvts.getParameter (getSliderSpecs()[(size_t) index].paramID);
+}
+
+void QMMorvekUnderwaterEffectAudioProcessorEditor::initializeControls()
+{
+    if (controlsInitialised)
+        return;
+
+    rotaryLookAndFeel = std::make_unique<TransparentSliderLAF>();
+    horizontalLookAndFeel = std::make_unique<TransparentHorizontalSliderLAF>();
+    customFont = juce::Font (juce::Typeface::createSystemTypefaceFor (BinaryData::DMSansRegular_ttf, BinaryData::DMSansRegular_ttfSize));
+
+    const auto& specs = getSliderSpecs();
+    for (int i = 0; i < numControls; ++i)
+    {
+        const auto& spec = specs[(size_t) i];
+        auto& slider = sliders[(size_t) i];
+        if (spec.kind == 1)
+        {
+            slider.setSliderStyle (juce::Slider::LinearHorizontal);
+            slider.setLookAndFeel (horizontalLookAndFeel.get());
+            slider.setSliderSnapsToMousePosition (false);
+        }
+        else
+        {
+            slider.setSliderStyle (juce::Slider::RotaryVerticalDrag);
+            slider.setLookAndFeel (rotaryLookAndFeel.get());
+        }
+        slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+        slider.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        slider.addListener (this);
+        addAndMakeVisible (slider);
+
+        auto* parameter = parameterFor (i);
+        if (parameter != nullptr)
+            attachments[(size_t) i] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.apvts, spec.paramID, slider);
+
+        auto& label = valueLabels[(size_t) i];
+        label.setJustificationType (spec.kind == 1 ? juce::Justification::centredRight : juce::Justification::centred);
+        label.setEditable (false, true, false);
+        label.setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
+        label.setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
+        label.setColour (juce::Label::textColourId, getLabelTextColour (i));
+        label.setColour (juce::Label::backgroundWhenEditingColourId, juce::Colour (0xf00b1622));
+        label.setColour (juce::Label::textWhenEditingColourId, juce::Colours::white);
+        label.setColour (juce::Label::outlineWhenEditingColourId, juce::Colour (0xff3a86c8));
+        label.setMinimumHorizontalScale (0.7f);
+        if (parameter != nullptr)
+            label.setText (parameter->getCurrentValueAsText(), juce::dontSendNotification);
+        label.onTextChange = [this, i] { applyLabelEdit (i); };
+        addAndMakeVisible (label);
+    }
+
+    addAndMakeVisible (taskbar);
+    taskbar.onMidiLearn = [this] { startMidiLearn(); };
+    taskbar.onClearMidiMappings = [this] { processor.midiLearn.clearAllMappings(); };
+    controlsInitialised = true;
+
+    for (int i = 0; i < numControls; ++i)
+        lastFrameIndex[(size_t) i] = renderer.frameIndex[(size_t) i] = FilmstripRenderer::frameIndexFor (sliders[(size_t) i]);
+
+    repaint();
+    resized();
+}
+
+// The label always ends showing the parameter's own formatting; an empty edit changes nothing.
+void QMMorvekUnderwaterEffectAudioProcessorEditor::applyLabelEdit (int index)
+{
+    auto* parameter = parameterFor (index);
+    if (parameter == nullptr)
+        return;
+    auto& label = valueLabels[(size_t) index];
+    const auto text = label.getText();
+    if (text.isNotEmpty())
+    {
+        const float value = parameter->getValueForText (text);
+        parameter->beginChangeGesture();
+        parameter->setValue (value);
+        parameter->sendValueChangedMessageToListeners (value);
+        parameter->endChangeGesture();
+    }
+    label.setText (parameter->getCurrentValueAsText(), juce::dontSendNotification);
+}
+
+void QMMorvekUnderwaterEffectAudioProcessorEditor::startMidiLearn()
+{
+    processor.midiLearn.beginLearn();
+}
+
+void QMMorvekUnderwaterEffectAudioProcessorEditor::resized()
+{
+    const float rx = (float) getWidth() / designWidth;
+    const float ry = (float) getHeight() / designHeight;
+    taskbar.setWindowRatio (rx);
+    if (! controlsInitialised)
+        return;
+
+    backgroundDirty = true;
+    taskbar.setBounds (scaleToWindow (taskbarDesignBounds, rx, ry));
+
+    // Below a certain size the text stops shrinking while its row still does.
+    const float fontHeight = std::max (16.0f * ry, 9.0f);
+    const int labelHeight = roundHalfToEven (26.0f * ry);
+    const auto& specs = getSliderSpecs();
+    for (size_t i = 0; i < specs.size(); ++i)
+    {
+        const auto& spec = specs[i];
+        sliders[i].setBounds (scaleToWindow (spec.bounds, rx, ry));
+
+        // Horizontal sliders keep their value at the right end of the label area.
+        const float labelX = spec.kind == 1 ? spec.labelX + spec.labelWidth - 120.0f : spec.labelX;
+        const float labelWidth = spec.kind == 1 ? 120.0f : spec.labelWidth;
+        valueLabels[i].setBounds (roundHalfToEven (labelX * rx), roundHalfToEven (spec.labelY * ry),
+                                  roundHalfToEven (labelWidth * rx), labelHeight);
+        valueLabels[i].setFont (customFont.withHeight (fontHeight));
+    }
+}
+
+void QMMorvekUnderwaterEffectAudioProcessorEditor::drawStrip (juce::Graphics& g, const FilmstripRenderer::Quarters& quarters, int frame,
+                                                              juce::Rectangle<float> designBounds, juce::Rectangle<int> clip) const
+{
+    const float rx = (float) getWidth() / designWidth;
+    const float ry = (float) getHeight() / designHeight;
+    const juce::Rectangle<float> destination (designBounds.getX() * rx, designBounds.getY() * ry,
+                                              designBounds.getWidth() * rx, designBounds.getHeight() * ry);
+    const auto rounded = scaleToWindow (destination, 1.0f, 1.0f);
+    if (rounded.getWidth() <= 0 || rounded.getHeight() <= 0 || ! rounded.intersects (clip))
+        return;
+    FilmstripRenderer::drawQ (g, quarters.data(), frame, destination);
+}
+
+void QMMorvekUnderwaterEffectAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colours::black);
+    if (! controlsInitialised)
+        return;
+
+    const int width = getWidth(), height = getHeight();
+    if ((backgroundDirty || cachedBackground.getWidth() != width || cachedBackground.getHeight() != height) && width > 0 && height > 0)
+    {
+        cachedBackground = juce::Image (juce::Image::ARGB, width, height, true);
+        if (renderer.baseImage.isValid())
+        {
+            juce::Graphics cache (cachedBackground);
+            cache.drawImageTransformed (renderer.baseImage,
+                                        juce::AffineTransform::scale ((float) width / (float) renderer.baseImage.getWidth(),
+                                                                      (float) height / (float) renderer.baseImage.getHeight()));
+        }
+        backgroundDirty = false;
+    }
+    g.drawImageAt (cachedBackground, 0, 0);
+
+    const auto clip = g.getClipBounds();
+    if (clip.getWidth() > 0 && clip.getHeight() > 0)
+    {
+        for (const auto& shadow : getShadowStripSpecs())
+            drawStrip (g, renderer.shadowStrips[(size_t) shadow.index], renderer.frameIndex[(size_t) shadow.index], shadow.bounds, clip);
+        const auto& specs = getSliderSpecs();
+        for (size_t i = 0; i < specs.size(); ++i)
+            drawStrip (g, renderer.strips[i], renderer.frameIndex[i], specs[i].bounds, clip);
+    }
+
+    if (glowLevel > 0.001f && renderer.glowImage.isValid())
+    {
+        const float rx = (float) width / designWidth, ry = (float) height / designHeight;
+        juce::Graphics::ScopedSaveState state (g);
+        g.setOpacity (juce::jlimit (0.0f, 1.0f, glowLevel));
+        g.drawImageTransformed (renderer.glowImage,
+                                juce::AffineTransform::scale (kGlowDesignBounds.getWidth() * rx / (float) renderer.glowImage.getWidth(),
+                                                              kGlowDesignBounds.getHeight() * ry / (float) renderer.glowImage.getHeight())
+                                    .translated (kGlowDesignBounds.getX() * rx, kGlowDesignBounds.getY() * ry));
+    }
+}
+
+// Every 33 ms: frames and labels follow the parameters, the glow follows the output.
+// A silent, untouched window does not repaint.
+void QMMorvekUnderwaterEffectAudioProcessorEditor::timerCallback()
+{
+    if (! controlsInitialised)
+        return;
+
+    bool framesChanged = false;
+    for (size_t i = 0; i < sliders.size(); ++i)
+    {
+        const int frame = FilmstripRenderer::frameIndexFor (sliders[i]);
+        if (frame != lastFrameIndex[i])
+        {
+            lastFrameIndex[i] = renderer.frameIndex[i] = frame;
+            framesChanged = true;
+        }
+    }
+    if (framesChanged)
+        repaint();
+
+    for (int i = 0; i < numControls; ++i)
+        if (auto* parameter = parameterFor (i); parameter != nullptr && ! valueLabels[(size_t) i].isBeingEdited())
+            valueLabels[(size_t) i].setText (parameter->getCurrentValueAsText(), juce::dontSendNotification);
+
+    const float target = std::pow (juce::jlimit (0.0f, 1.0f, processor.outputLevel.load()), 0.6f);
+    const float candidate = glowLevel + (target - glowLevel) * glowEasing;
+    if (std::abs (candidate - glowLevel) > glowThreshold)
+    {
+        glowLevel = candidate;
+        repaint();
+    }
+}
+
+// Repaints only the moved control and its shadow.
+void QMMorvekUnderwaterEffectAudioProcessorEditor::sliderValueChanged (juce::Slider* slider)
+{
+    const auto found = std::find_if (sliders.begin(), sliders.end(), [slider] (const juce::Slider& s) { return &s == slider; });
+    if (found == sliders.end())
+        return;
+    const auto index = (size_t) std::distance (sliders.begin(), found);
+    lastFrameIndex[index] = renderer.frameIndex[index] = FilmstripRenderer::frameIndexFor (*slider);
+
+    const float rx = (float) getWidth() / designWidth, ry = (float) getHeight() / designHeight;
+    auto area = scaleToWindow (getSliderSpecs()[index].bounds, rx, ry);
+    for (const auto& shadow : getShadowStripSpecs())
+        if ((size_t) shadow.index == index)
+            if (const auto shadowArea = scaleToWindow (shadow.bounds, rx, ry); ! shadowArea.isEmpty())
+                area = area.getUnion (shadowArea);
+
+    area = area.getIntersection (getLocalBounds());
+    if (! area.isEmpty())
+        repaint (area);
+}

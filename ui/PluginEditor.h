@@ -1,0 +1,63 @@
+#pragma once
+
+#include "FilmstripRenderer.h"
+#include "TaskbarComponent.h"
+#include "TransparentHorizontalSliderLAF.h"
+#include "TransparentSliderLAF.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <memory>
+
+class QMMorvekUnderwaterEffectAudioProcessor;
+
+// The plug-in window: a picture drawn from images on a 1920 x 1080 design canvas
+// scaled to the window, with nineteen filmstrip controls and their value labels.
+class QMMorvekUnderwaterEffectAudioProcessorEditor final : public juce::AudioProcessorEditor,
+                                                           private juce::Timer,
+                                                           private juce::Slider::Listener
+{
+public:
+    explicit QMMorvekUnderwaterEffectAudioProcessorEditor (QMMorvekUnderwaterEffectAudioProcessor&);
+    ~QMMorvekUnderwaterEffectAudioProcessorEditor() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    // Called by the preset bar's menu; the overlay arrives with MIDI learn's own window.
+    void startMidiLearn();
+
+    // Read by tests and the benchmark.
+    juce::Slider& getSlider (int index) { return sliders[(size_t) index]; }
+    juce::Label& getValueLabel (int index) { return valueLabels[(size_t) index]; }
+    TaskbarComponent& getTaskbar() { return taskbar; }
+    const FilmstripRenderer& getRenderer() const { return renderer; }
+    float getGlowLevel() const noexcept { return glowLevel; }
+    void timerCallback() override;
+
+private:
+    void initializeControls();
+    void sliderValueChanged (juce::Slider*) override;
+    void applyLabelEdit (int index);
+    juce::RangedAudioParameter* parameterFor (int index) const;
+    void drawStrip (juce::Graphics& g, const FilmstripRenderer::Quarters& quarters, int frame,
+                    juce::Rectangle<float> designBounds, juce::Rectangle<int> clip) const;
+
+    QMMorvekUnderwaterEffectAudioProcessor& processor;
+    bool controlsInitialised = false;
+    TaskbarComponent taskbar;
+    FilmstripRenderer renderer;
+    std::array<juce::Slider, numControls> sliders;
+    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, numControls> attachments;
+    std::array<int, numControls> lastFrameIndex {};
+    std::array<juce::Label, numControls> valueLabels;
+    std::unique_ptr<TransparentSliderLAF> rotaryLookAndFeel;
+    std::unique_ptr<TransparentHorizontalSliderLAF> horizontalLookAndFeel;
+    juce::Font customFont;
+    juce::Image cachedBackground;
+    bool backgroundDirty = true;
+    float glowLevel = 0.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QMMorvekUnderwaterEffectAudioProcessorEditor)
+};
