@@ -231,3 +231,101 @@ TEST_F (EditorTest, DrawsTheWholeWindowFromItsImages)
     }
 }
 } // namespace
+
+namespace
+{
+class MidiLearnOverlayTest : public EditorTest
+{
+protected:
+    void SetUp() override
+    {
+        prepare (48000.0, 64);
+        editor = openEditor();
+    }
+
+    void moveController (juce::uint8 status, juce::uint8 controller)
+    {
+        juce::MidiBuffer midi;
+        const juce::uint8 message[] { status, controller, 64 };
+        midi.addEvent (message, 3, 0);
+        juce::AudioBuffer<float> buffer (2, 64);
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+        processor.midiLearn.timerCallback();
+        settle();
+    }
+
+    // The editor reacts to learn-state changes through the message queue.
+    static void settle() { juce::MessageManager::getInstance()->runDispatchLoopUntil (30); }
+
+    void clickAt (juce::Point<int> position)
+    {
+        auto* overlay = editor->getMidiLearnOverlay();
+        const auto now = juce::Time::getCurrentTime();
+        const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), position.toFloat(), {}, 0.0f, 0.0f, 0.0f,
+                                      0.0f, 0.0f, overlay, overlay, now, position.toFloat(), now, 1, false);
+        overlay->mouseDown (event);
+        settle();
+    }
+
+    std::unique_ptr<QMMorvekUnderwaterEffectAudioProcessorEditor> editor;
+};
+
+TEST_F (MidiLearnOverlayTest, LeadsFromControllerToControlToConfirmation)
+{
+    editor->startMidiLearn();
+    auto* overlay = editor->getMidiLearnOverlay();
+    ASSERT_NE (overlay, nullptr);
+    EXPECT_EQ (overlay->getBounds(), editor->getLocalBounds());
+    EXPECT_EQ (overlay->getMessage(), juce::String ("Touch a MIDI control to begin"));
+    EXPECT_TRUE (overlay->cancelButton.isVisible());
+    EXPECT_FALSE (overlay->okButton.isVisible());
+
+    moveController (0xB0, 74);
+    EXPECT_EQ (overlay->getMessage(), juce::String ("Now touch a control in the plugin"));
+
+    clickAt (overlay->getPanelBounds().getCentre());   // the panel is no control
+    EXPECT_EQ (processor.midiLearn.getLearnState(), 2);
+    clickAt (editor->getSlider (1).getBounds().getCentre());   // "Waves Rate"
+
+    EXPECT_EQ (overlay->getMessage(), juce::String ("Waves Rate is now mapped to CC 74  (Ch 1)"));
+    EXPECT_TRUE (overlay->okButton.isVisible());
+    EXPECT_FALSE (overlay->cancelButton.isVisible());
+    ASSERT_EQ (processor.midiLearn.getMappings().size(), 1u);
+    EXPECT_EQ (processor.midiLearn.getMappings()[0].param, wavesRateID);
+
+    overlay->okButton.triggerClick();
+    settle();
+    EXPECT_EQ (editor->getMidiLearnOverlay(), nullptr);
+    EXPECT_EQ (processor.midiLearn.getLearnState(), 0);
+}
+
+TEST_F (MidiLearnOverlayTest, CancelDiscardsTheCapturedController)
+{
+    editor->startMidiLearn();
+    moveController (0xB3, 20);
+    editor->getMidiLearnOverlay()->cancelButton.triggerClick();
+    settle();
+    EXPECT_EQ (editor->getMidiLearnOverlay(), nullptr);
+    EXPECT_TRUE (processor.midiLearn.getMappings().empty());
+}
+
+TEST_F (MidiLearnOverlayTest, PanelFollowsTheWindowSize)
+{
+    editor->startMidiLearn();
+    auto* overlay = editor->getMidiLearnOverlay();
+    EXPECT_EQ (overlay->getPanelBounds(), juce::Rectangle<int> (259, 38, 633, 120));
+    EXPECT_EQ (overlay->cancelButton.getBounds(), juce::Rectangle<int> (520, 114, 110, 30));
+    editor->setSize (1920, 1079);
+    EXPECT_EQ (overlay->getPanelBounds().getWidth(), 640);
+}
+
+TEST_F (MidiLearnOverlayTest, ClosingTheEditorDuringLearnLeavesNoDanglingCallback)
+{
+    editor->startMidiLearn();
+    editor.reset();
+    EXPECT_FALSE (processor.midiLearn.onStateChanged);
+    processor.midiLearn.endLearn();   // must not reach the closed editor
+    settle();
+}
+} // namespace

@@ -125,7 +125,44 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::applyLabelEdit (int index)
 
 void QMMorvekUnderwaterEffectAudioProcessorEditor::startMidiLearn()
 {
-    processor.midiLearn.beginLearn();
+    auto& learn = processor.midiLearn;
+    learn.beginLearn();
+
+    const auto paramIdAt = [this] (juce::Point<int> position) -> juce::String {
+        for (int i = 0; i < numControls; ++i)
+            if (sliders[(size_t) i].isVisible() && sliders[(size_t) i].getBounds().contains (position))
+                return getSliderSpecs()[(size_t) i].paramID;
+        return {};
+    };
+    const auto displayNameFor = [this] (const juce::String& id) -> juce::String {
+        auto* parameter = processor.apvts.getParameter (id);
+        return parameter != nullptr ? parameter->getName (256) : juce::String();
+    };
+    midiLearnOverlay = std::make_unique<MidiLearnOverlay> (learn, paramIdAt, displayNameFor);
+    midiLearnOverlay->font = customFont;
+    midiLearnOverlay->repaint();
+    addAndMakeVisible (*midiLearnOverlay);
+    midiLearnOverlay->setBounds (getLocalBounds());
+    midiLearnOverlay->toFront (false);
+
+    // The reaction always runs later, never inside the caller: OK and Cancel end
+    // inside their own click handling, and only then is their overlay deleted.
+    learn.onStateChanged = [safeThis = juce::Component::SafePointer<QMMorvekUnderwaterEffectAudioProcessorEditor> (this)] {
+        juce::MessageManager::callAsync ([safeThis] {
+            if (safeThis == nullptr || safeThis->midiLearnOverlay == nullptr)
+                return;
+            if (safeThis->processor.midiLearn.getLearnState() != MidiLearnManager::idle)
+            {
+                safeThis->midiLearnOverlay->updateButtonVisibility();
+                safeThis->midiLearnOverlay->resized();
+                safeThis->midiLearnOverlay->repaint();
+            }
+            else
+            {
+                safeThis->midiLearnOverlay.reset();
+            }
+        });
+    };
 }
 
 void QMMorvekUnderwaterEffectAudioProcessorEditor::resized()
@@ -133,6 +170,8 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::resized()
     const float rx = (float) getWidth() / designWidth;
     const float ry = (float) getHeight() / designHeight;
     taskbar.setWindowRatio (rx);
+    if (midiLearnOverlay != nullptr)
+        midiLearnOverlay->setBounds (getLocalBounds());
     if (! controlsInitialised)
         return;
 

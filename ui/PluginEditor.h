@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FilmstripRenderer.h"
+#include "MidiLearnComponent.h"
 #include "TaskbarComponent.h"
 #include "TransparentHorizontalSliderLAF.h"
 #include "TransparentSliderLAF.h"
@@ -25,8 +26,9 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
-    // Called by the preset bar's menu; the overlay arrives with MIDI learn's own window.
+    // Starts listening for a controller and covers the window with the learn overlay.
     void startMidiLearn();
+    MidiLearnOverlay* getMidiLearnOverlay() const noexcept { return midiLearnOverlay.get(); }
 
     // Read by tests and the benchmark.
     juce::Slider& getSlider (int index) { return sliders[(size_t) index]; }
@@ -52,6 +54,7 @@ private:
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, numControls> attachments;
     std::array<int, numControls> lastFrameIndex {};
     std::array<juce::Label, numControls> valueLabels;
+    std::unique_ptr<MidiLearnOverlay> midiLearnOverlay;
     std::unique_ptr<TransparentSliderLAF> rotaryLookAndFeel;
     std::unique_ptr<TransparentHorizontalSliderLAF> horizontalLookAndFeel;
     juce::Font customFont;

@@ -1,29 +1,60 @@
 #pragma once
 
+#include "../presets/PresetManager.h"
+#include "BurgerMenuButtonLookAndFeel.h"
+#include "PresetDropdownLookAndFeel.h"
+#include "PresetNavButtonLookAndFeel.h"
+#include "PresetSaveButtonLookAndFeel.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
+#include <memory>
 
 class QMMorvekUnderwaterEffectAudioProcessor;
 
-// The preset bar's place in the window. Its controls are transparent: the body
-// image draws its marks. For now it only keeps its place and its callbacks.
+// The preset bar: browse, step through, save and load presets, and reach MIDI
+// learn. Its controls are transparent; the body image draws their marks.
 class TaskbarComponent : public juce::Component
 {
 public:
-    TaskbarComponent (QMMorvekUnderwaterEffectAudioProcessor& processorToUse, juce::AudioProcessorValueTreeState& state)
-        : processor (processorToUse), apvts (state)
-    {
-    }
+    TaskbarComponent (QMMorvekUnderwaterEffectAudioProcessor& processor, juce::AudioProcessorValueTreeState& state);
+    ~TaskbarComponent() override;
 
-    void setWindowRatio (float newRatio) { ratio = newRatio; }
-    float getWindowRatio() const noexcept { return ratio; }
+    void resized() override;
+
+    void updatePresetDisplay();
+    void setWindowRatio (float ratio);
+
+    void showBurgerMenuDropdown();
+    void onPresetSaveClicked();
+    void loadCustomPreset();
+    void stepToPreviousPreset();
+    void stepToNextPreset();
+    // What a menu item does; 0 (the menu dismissed) does nothing.
+    void runMenuItem (int itemId);
 
     std::function<void()> onMidiLearn;
     std::function<void()> onClearMidiMappings;
 
+    // Read by tests.
+    PresetManager& getPresetManager() { return *presetManager; }
+    juce::ComboBox& getPresetBox() { return presetBox; }
+    float getWindowRatio() const noexcept { return burgerLookAndFeel->ratio; }
+    juce::Rectangle<int> getControlBounds (int index) const;
+
 private:
-    QMMorvekUnderwaterEffectAudioProcessor& processor;
+    void presetBoxChanged();
+
     juce::AudioProcessorValueTreeState& apvts;
-    float ratio = 1.0f;
+    std::unique_ptr<PresetManager> presetManager;
+    juce::TextButton menuButton, saveButton;
+    juce::ComboBox presetBox;
+    juce::TextButton prevButton, nextButton;
+    std::unique_ptr<BurgerMenuButtonLookAndFeel> burgerLookAndFeel;
+    std::unique_ptr<PresetSaveButtonLookAndFeel> saveLookAndFeel;
+    std::unique_ptr<PresetDropdownLookAndFeel> dropdownLookAndFeel;
+    std::unique_ptr<PresetNavButtonLookAndFeel> navLookAndFeel;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TaskbarComponent)
 };

@@ -1,0 +1,113 @@
+#include "ProcessorFixture.h"
+#include "ui/TaskbarComponent.h"
+
+namespace
+{
+class TaskbarTest : public ProcessorFixture
+{
+protected:
+    juce::String shown() { return bar->getPresetBox().getText(); }
+    PresetManager& presets() { return bar->getPresetManager(); }
+
+    std::unique_ptr<TaskbarComponent> bar = std::make_unique<TaskbarComponent> (processor, processor.apvts);
+};
+
+TEST_F (TaskbarTest, LaysOutItsFiveControlsFromTheDesignWidths)
+{
+    bar->setBounds (0, 0, 414, 37);
+    const juce::Rectangle<int> expected[] { { 0, 0, 36, 37 }, { 36, 0, 28, 37 }, { 64, 0, 286, 37 }, { 350, 0, 33, 37 }, { 383, 0, 31, 37 } };
+    for (int i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ (bar->getControlBounds (i), expected[i]) << i;
+        EXPECT_EQ (bar->getChildComponent (i)->getBounds(), expected[i]) << i;
+    }
+}
+
+TEST_F (TaskbarTest, NextRunsRoundTheRingAndPreviousStopsAtDefault)
+{
+    EXPECT_EQ (shown(), juce::String ("Default"));
+    bar->stepToNextPreset();
+    EXPECT_EQ (shown(), juce::String ("001 - Abyssal Drift"));
+    bar->stepToPreviousPreset();
+    EXPECT_EQ (shown(), juce::String ("Default"));
+    bar->stepToPreviousPreset();
+    EXPECT_EQ (shown(), juce::String ("Default"));
+    EXPECT_EQ (presets().currentPresetIndex, -1);
+
+    presets().loadFactoryPreset (249);
+    bar->updatePresetDisplay();
+    bar->stepToNextPreset();
+    EXPECT_EQ (shown(), juce::String ("Default"));
+    bar->stepToNextPreset();
+    EXPECT_EQ (shown(), juce::String ("001 - Abyssal Drift"));
+
+    presets().loadFactoryPreset (5);
+    bar->stepToPreviousPreset();
+    EXPECT_EQ (shown(), juce::String ("005 - Morvek's Lair"));
+    EXPECT_EQ (bar->getPresetBox().getSelectedId(), 5);
+}
+
+TEST_F (TaskbarTest, AUserFileShowsItsNameWithNoItemSelected)
+{
+    juce::TemporaryFile file (".mrvk");
+    file.getFile().replaceWithText ("<PARAMETERS><PARAM id=\"wet\" value=\"20\"/></PARAMETERS>");
+    const auto nightDive = file.getFile().getSiblingFile ("Night Dive.mrvk");
+    ASSERT_TRUE (file.getFile().copyFileTo (nightDive));
+    ASSERT_TRUE (presets().loadUserPreset (nightDive));
+    nightDive.deleteFile();
+    bar->updatePresetDisplay();
+
+    EXPECT_EQ (shown(), juce::String ("Night Dive"));
+    EXPECT_EQ (bar->getPresetBox().getSelectedId(), 0);
+    bar->stepToNextPreset();
+    EXPECT_EQ (shown(), juce::String ("001 - Abyssal Drift"));
+}
+
+TEST_F (TaskbarTest, PickingAnEntryLoadsIt)
+{
+    bar->getPresetBox().setSelectedId (8, juce::sendNotificationSync);
+    EXPECT_EQ (presets().currentPresetIndex, 7);
+    EXPECT_EQ (shown(), juce::String ("008 - Whale Song"));
+    EXPECT_EQ ((int) processor.apvts.state.getProperty ("presetIndex"), 7);
+}
+
+TEST_F (TaskbarTest, ReopeningShowsTheStoredPresetAndTouchesNoParameter)
+{
+    presets().loadFactoryPreset (11);
+    set (wetID, 3.0f);
+    bar.reset();
+    bar = std::make_unique<TaskbarComponent> (processor, processor.apvts);
+    EXPECT_EQ (shown(), juce::String ("012 - Riptide"));
+    EXPECT_EQ (processor.apvts.getRawParameterValue (wetID)->load(), 3.0f);
+}
+
+TEST_F (TaskbarTest, MenuItemsRunTheirActions)
+{
+    int learnCalls = 0, clearCalls = 0;
+    bar->onMidiLearn = [&] { ++learnCalls; };
+    bar->onClearMidiMappings = [&] { ++clearCalls; };
+    presets().loadFactoryPreset (3);
+    set (mixID, 55.0f);
+
+    bar->runMenuItem (0);   // dismissed
+    EXPECT_EQ (presets().currentPresetIndex, 3);
+    bar->runMenuItem (2);
+    EXPECT_EQ (shown(), juce::String ("Default"));
+    EXPECT_EQ (processor.apvts.getRawParameterValue (mixID)->load(), 100.0f);
+    bar->runMenuItem (3);
+    bar->runMenuItem (4);
+    EXPECT_EQ (learnCalls, 1);
+    EXPECT_EQ (clearCalls, 1);
+}
+
+TEST_F (TaskbarTest, TheWindowRatioScalesTheDropdownText)
+{
+    bar->setWindowRatio (0.5f);
+    bar->setBounds (0, 0, 414, 37);
+    auto* label = dynamic_cast<juce::Label*> (bar->getPresetBox().getChildComponent (0));
+    ASSERT_NE (label, nullptr);
+    EXPECT_FLOAT_EQ (label->getFont().getHeight(), 8.0f);
+    EXPECT_EQ (label->findColour (juce::Label::textColourId), juce::Colours::white);
+    EXPECT_FLOAT_EQ (bar->getWindowRatio(), 0.5f);
+}
+} // namespace

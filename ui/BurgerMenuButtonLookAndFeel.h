@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// The preset bar's menu button: invisible itself (the body image draws its mark);
+// its popup menu is white with black text scaled to the window.
+class BurgerMenuButtonLookAndFeel : public juce::LookAndFeel_V4
+{
+public:
+    ~BurgerMenuButtonLookAndFeel() override = default;
+
+    void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour&, bool, bool) override {}
+    void drawButtonText (juce::Graphics&, juce::TextButton&, bool, bool) override {}
+    void drawPopupMenuBackground (juce::Graphics& g, int width, int height) override { paintMenuBackground (g, width, height); }
+    void drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator, bool, bool isHighlighted,
+                            bool, bool, const juce::String& text, const juce::String&, const juce::Drawable*, const juce::Colour*) override
+    {
+        paintMenuItem (g, area, isSeparator, isHighlighted, text, ratio);
+    }
+
+    // The bar's menus share one look: also used by the dropdown's list.
+    static void paintMenuBackground (juce::Graphics& g, int width, int height);
+    static void paintMenuItem (juce::Graphics& g, juce::Rectangle<int> area, bool isSeparator, bool isHighlighted,
+                               const juce::String& text, float ratio);
+
+    float ratio = 1.0f;
+};

@@ -1,0 +1,195 @@
+#include "TaskbarComponent.h"
+
+#include "../plugin/PluginProcessor.h"
+#include "ControlTable.h"
+
+namespace
+{
+constexpr float barDesignWidth = 524.4f, barDesignHeight = 43.7f;
+struct Column { float x, width; };
+// menu, save, dropdown, previous, next
+constexpr std::array<Column, 5> columns { { { 0.0f, 45.6f }, { 45.7f, 36.0f }, { 81.7f, 361.8f }, { 443.4f, 41.3f }, { 484.8f, 39.6f } } };
+
+enum MenuItem { loadPresetItem = 1, resetItem, midiLearnItem, clearMappingsItem };
+} // namespace
+
+TaskbarComponent::TaskbarComponent (QMMorvekUnderwaterEffectAudioProcessor& processor, juce::AudioProcessorValueTreeState& state)
+    : apvts (state)
+{
+    presetManager = std::make_unique<PresetManager> (processor);
+    presetManager->restoreCurrentPresetFromState();
+
+    burgerLookAndFeel = std::make_unique<BurgerMenuButtonLookAndFeel>();
+    saveLookAndFeel = std::make_unique<PresetSaveButtonLookAndFeel>();
+    dropdownLookAndFeel = std::make_unique<PresetDropdownLookAndFeel>();
+    navLookAndFeel = std::make_unique<PresetNavButtonLookAndFeel>();
+    menuButton.setLookAndFeel (burgerLookAndFeel.get());
+    saveButton.setLookAndFeel (saveLookAndFeel.get());
+    presetBox.setLookAndFeel (dropdownLookAndFeel.get());
+    prevButton.setLookAndFeel (navLookAndFeel.get());
+    nextButton.setLookAndFeel (navLookAndFeel.get());
+
+    for (auto* control : std::initializer_list<juce::Component*> { &menuButton, &saveButton, &presetBox, &prevButton, &nextButton })
+        control->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+
+    menuButton.onClick = [this] { showBurgerMenuDropdown(); };
+    saveButton.onClick = [this] { onPresetSaveClicked(); };
+    presetBox.onChange = [this] { presetBoxChanged(); };
+    prevButton.onClick = [this] { stepToPreviousPreset(); };
+    nextButton.onClick = [this] { stepToNextPreset(); };
+
+    for (auto* control : std::initializer_list<juce::Component*> { &menuButton, &saveButton, &presetBox, &prevButton, &nextButton })
+        addAndMakeVisible (control);
+    updatePresetDisplay();
+}
+
+TaskbarComponent::~TaskbarComponent()
+{
+    for (auto* control : std::initializer_list<juce::Component*> { &menuButton, &saveButton, &presetBox, &prevButton, &nextButton })
+        control->setLookAndFeel (nullptr);
+}
+
+juce::Rectangle<int> TaskbarComponent::getControlBounds (int index) const
+{
+    const float sx = (float) getWidth() / barDesignWidth, sy = (float) getHeight() / barDesignHeight;
+    const auto& column = columns[(size_t) index];
+    return { roundHalfToEven (column.x * sx), 0, roundHalfToEven (column.width * sx), roundHalfToEven (barDesignHeight * sy) };
+}
+
+void TaskbarComponent::resized()
+{
+    int index = 0;
+    for (auto* control : std::initializer_list<juce::Component*> { &menuButton, &saveButton, &presetBox, &prevButton, &nextButton })
+        control->setBounds (getControlBounds (index++));
+}
+
+void TaskbarComponent::updatePresetDisplay()
+{
+    if (presetManager == nullptr)
+        return;
+    presetBox.clear (juce::dontSendNotification);
+    const auto& presets = presetManager->factoryPresets;
+    for (size_t i = 0; i < presets.size(); ++i)
+        presetBox.addItem (presets[i].name, (int) i + 1);
+
+    if (presetManager->currentPresetIndex >= 0)
+        presetBox.setSelectedId (presetManager->currentPresetIndex + 1, juce::dontSendNotification);
+    else
+        presetBox.setText (presetManager->currentPresetName, juce::dontSendNotification);
+}
+
+void TaskbarComponent::presetBoxChanged()
+{
+    int index = presetBox.indexOfItemId (presetBox.getSelectedId());
+    if (index >= 0 && presetBox.getText() != presetBox.getItemText (index))
+        index = -1;   // the box shows a name that is no item
+    if (index < 0)
+        return;
+    presetManager->loadFactoryPreset (index);
+    updatePresetDisplay();
+}
+
+// Down to the default set, and no further.
+void TaskbarComponent::stepToPreviousPreset()
+{
+    if (presetManager->currentPresetIndex <= 0)
+        presetManager->loadDefaultPreset();
+    else
+        presetManager->loadFactoryPreset (presetManager->currentPresetIndex - 1);
+    updatePresetDisplay();
+}
+
+// Round the ring: Default, 001 ... 250, Default, 001 ...
+void TaskbarComponent::stepToNextPreset()
+{
+    const int current = presetManager->currentPresetIndex;
+    const int count = (int) presetManager->factoryPresets.size();
+    if (current == -1)
+    {
+        if (count > 0)
+            presetManager->loadFactoryPreset (0);
+    }
+    else if (current < count - 1)
+    {
+        presetManager->loadFactoryPreset (current + 1);
+    }
+    else
+    {
+        presetManager->loadDefaultPreset();
+    }
+    updatePresetDisplay();
+}
+
+void TaskbarComponent::setWindowRatio (float ratio)
+{
+    burgerLookAndFeel->ratio = ratio;
+    saveLookAndFeel->ratio = ratio;
+    dropdownLookAndFeel->ratio = ratio;
+    if (auto* window = juce::TopLevelWindow::getTopLevelWindow (0))
+        window->repaint();
+    navLookAndFeel->ratio = ratio;
+}
+
+void TaskbarComponent::showBurgerMenuDropdown()
+{
+    juce::PopupMenu menu;
+    menu.addItem (loadPresetItem, "Load Preset...");
+    menu.addItem (resetItem, "Reset to Default");
+    menu.addSeparator();
+    menu.addItem (midiLearnItem, "MIDI Learn...");
+    menu.addItem (clearMappingsItem, "Clear All MIDI Mappings");
+    menu.setLookAndFeel (burgerLookAndFeel.get());
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&menuButton),
+                        [safeThis = juce::Component::SafePointer<TaskbarComponent> (this)] (int itemId) {
+                            if (safeThis != nullptr)
+                                safeThis->runMenuItem (itemId);
+                        });
+}
+
+void TaskbarComponent::runMenuItem (int itemId)
+{
+    switch (itemId)
+    {
+        case loadPresetItem: loadCustomPreset(); break;
+        case resetItem:
+            presetManager->loadDefaultPreset();
+            updatePresetDisplay();
+            break;
+        case midiLearnItem:
+            if (onMidiLearn)
+                onMidiLearn();
+            break;
+        case clearMappingsItem:
+            if (onClearMidiMappings)
+                onClearMidiMappings();
+            break;
+        default: break;   // dismissed
+    }
+}
+
+void TaskbarComponent::onPresetSaveClicked()
+{
+    // The completion callback holds the chooser alive until it has run.
+    auto chooser = std::make_shared<juce::FileChooser> ("Save Preset", presetManager->presetFolder, "*" + presetManager->presetExtension);
+    chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
+                          [safeThis = juce::Component::SafePointer<TaskbarComponent> (this), chooser] (const juce::FileChooser& fc) {
+                              const auto file = fc.getResult();
+                              if (safeThis == nullptr || file == juce::File())
+                                  return;
+                              safeThis->presetManager->saveUserPreset (file);
+                              safeThis->updatePresetDisplay();
+                          });
+}
+
+void TaskbarComponent::loadCustomPreset()
+{
+    auto chooser = std::make_shared<juce::FileChooser> ("Load Preset", presetManager->presetFolder, "*" + presetManager->presetExtension);
+    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                          [safeThis = juce::Component::SafePointer<TaskbarComponent> (this), chooser] (const juce::FileChooser& fc) {
+                              const auto file = fc.getResult();
+                              if (safeThis == nullptr || ! file.existsAsFile())
+                                  return;
+                              safeThis->presetManager->loadUserPreset (file);
+                              safeThis->updatePresetDisplay();
+                          });
+}
