@@ -245,13 +245,7 @@ protected:
 
     void moveController (juce::uint8 status, juce::uint8 controller)
     {
-        juce::MidiBuffer midi;
-        const juce::uint8 message[] { status, controller, 64 };
-        midi.addEvent (message, 3, 0);
-        juce::AudioBuffer<float> buffer (2, 64);
-        buffer.clear();
-        processor.processBlock (buffer, midi);
-        processor.midiLearn.timerCallback();
+        sendController (status, controller, 64);
         settle();
     }
 

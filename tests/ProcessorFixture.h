@@ -33,6 +33,18 @@ protected:
         processor.processBlock (buffer, midi);
     }
 
+    // One silent block carrying a controller message, then one tick of the MIDI-learn timer.
+    void sendController (juce::uint8 status, juce::uint8 controller, juce::uint8 value)
+    {
+        juce::MidiBuffer midi;
+        const juce::uint8 message[] { status, controller, value };
+        midi.addEvent (message, 3, 0);
+        juce::AudioBuffer<float> buffer (2, 32);
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+        processor.midiLearn.timerCallback();
+    }
+
     static juce::AudioBuffer<float> noise (int channels, int samples, float amplitude = 0.5f)
     {
         juce::AudioBuffer<float> buffer (channels, samples);

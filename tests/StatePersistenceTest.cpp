@@ -41,13 +41,7 @@ protected:
 
     float respondsTo (juce::uint8 status, juce::uint8 controller, const juce::String& id)
     {
-        juce::MidiBuffer midi;
-        const juce::uint8 message[] { status, controller, 0 };
-        midi.addEvent (message, 3, 0);
-        juce::AudioBuffer<float> buffer (2, 32);
-        buffer.clear();
-        processor.processBlock (buffer, midi);
-        processor.midiLearn.timerCallback();
+        sendController (status, controller, 0);
         return processor.apvts.getRawParameterValue (id)->load();
     }
 };
