@@ -1,0 +1,465 @@
+// Validates the built plug-in binaries through JUCE's own hosting, as a DAW
+// loads them: identity, processing at every rate and block size, layouts,
+// automation, state, the editor, threads, real-time allocation, many instances.
+//
+// Usage: morvek-validate --vst3 BUNDLE_OR_BINARY | --lv2 URI --lv2-bundle BUNDLE
+// Prints one line per check and "N passed, N failed"; exits non-zero on a failure.
+#include "AllocationCounter.h"
+#include "plugin/PluginProcessor.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cmath>
+#include <cstdio>
+#include <dlfcn.h>
+#include <functional>
+#include <thread>
+
+namespace
+{
+using Failure = juce::String;   // empty: the check passed
+
+struct Target
+{
+    juce::String formatName, location, searchFolder;   // searchFolder: the LV2 bundle
+    bool isVst3() const { return formatName == "VST3"; }
+};
+
+class Validator
+{
+public:
+    explicit Validator (Target t) : target (std::move (t)) { formats.addDefaultFormats(); }
+
+    std::unique_ptr<juce::AudioPluginInstance> instantiate (double rate = 48000.0, int block = 512)
+    {
+        if (description.name.isEmpty())
+        {
+            for (auto* format : formats.getFormats())
+                if (format->getName() == target.formatName)
+                {
+                    // JUCE's LV2 hosting ignores LV2_PATH: the folder holding the bundle is scanned.
+                    if (target.searchFolder.isNotEmpty())
+                        format->searchPathsForPlugins (juce::FileSearchPath (juce::File (target.searchFolder).getParentDirectory().getFullPathName()), true);
+                    juce::OwnedArray<juce::PluginDescription> found;
+                    format->findAllTypesForFile (found, target.location);
+                    if (! found.isEmpty())
+                        description = *found[0];
+                }
+        }
+        juce::String error;
+        return description.name.isEmpty() ? nullptr : formats.createPluginInstance (description, rate, block, error);
+    }
+
+    // Our twenty parameters, found by name (hosts add their own beside them), in host order.
+    juce::Array<juce::AudioProcessorParameter*> ourParameters (juce::AudioPluginInstance& instance)
+    {
+        juce::StringArray names;
+        for (auto* p : reference.getParameters())
+            names.add (p->getName (100));
+        juce::Array<juce::AudioProcessorParameter*> result;
+        for (auto* p : instance.getParameters())
+            if (p->isAutomatable() && names.contains (p->getName (100)))
+                result.add (p);
+        return result;
+    }
+
+    juce::AudioProcessorParameter* referenceParameter (const juce::String& name)
+    {
+        for (auto* p : reference.getParameters())
+            if (p->getName (100) == name)
+                return p;
+        return nullptr;
+    }
+
+    Target target;
+    juce::AudioPluginFormatManager formats;
+    juce::PluginDescription description;
+    // Our own parameter objects: what the loaded binary must answer like.
+    QMMorvekUnderwaterEffectAudioProcessor reference;
+};
+
+void fillNoise (juce::AudioBuffer<float>& buffer, juce::Random& random, float amplitude)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            buffer.setSample (ch, i, amplitude * (2.0f * random.nextFloat() - 1.0f));
+}
+
+Failure checkSamples (const juce::AudioBuffer<float>& buffer, const juce::String& where)
+{
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+        {
+            const float s = buffer.getSample (ch, i);
+            if (! std::isfinite (s))
+                return "non-finite sample " + where;
+            if (std::fpclassify (s) == FP_SUBNORMAL)
+                return "subnormal sample " + where;
+        }
+    return {};
+}
+
+// ---------------------------------------------------------------- checks
+
+Failure identity (Validator& v)
+{
+    auto instance = v.instantiate();
+    if (instance == nullptr)
+        return "cannot load " + v.target.location;
+    if (instance->getName() != "Morvek Underwater Effects")
+        return "name is " + instance->getName();
+    if (instance->getMainBusNumInputChannels() != 2 || instance->getMainBusNumOutputChannels() != 2)
+        return "main buses are not stereo";
+    if (! instance->acceptsMidi() || instance->producesMidi())
+        return "MIDI in/out answers are wrong";
+    if (instance->getTailLengthSeconds() != 0.0)
+        return "tail length is not 0";
+    // One program of our own; JUCE's VST3 hosting reports a single unnamed program as none.
+    if (instance->getNumPrograms() > 1)
+        return juce::String (instance->getNumPrograms()) + " programs";
+
+    const auto ours = v.ourParameters (*instance);
+    if (ours.size() != 20)
+        return juce::String (ours.size()) + " of our parameters found";
+    for (int i = 0; i < ours.size() && v.target.isVst3(); ++i)
+        if (ours[i]->getName (100) != v.reference.getParameters()[i]->getName (100))
+            return "parameter " + juce::String (i) + " is " + ours[i]->getName (100);
+
+    // Value texts as our own parameters write them, and back again (VST3: the
+    // normalised scale is ours; JUCE's LV2 hosting normalises linearly, so only
+    // the round trip is checked there).
+    for (auto* p : ours)
+        for (const float normalised : { 0.0f, 0.13f, 0.5f, 0.77f, 1.0f })
+        {
+            const auto text = p->getText (normalised, 100);
+            if (v.target.isVst3())
+            {
+                const auto expected = v.referenceParameter (p->getName (100))->getText (normalised, 100);
+                if (text != expected)
+                    return p->getName (100) + " shows '" + text + "', not '" + expected + "'";
+            }
+            const float back = p->getValueForText (text);
+            if (p->getText (back, 100) != text)
+                return p->getName (100) + ": '" + text + "' reads back as '" + p->getText (back, 100) + "'";
+        }
+    return {};
+}
+
+Failure processingMatrix (Validator& v)
+{
+    for (const double rate : { 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 })
+        for (const int block : { 1, 31, 64, 256, 512, 1024, 4096 })
+        {
+            auto instance = v.instantiate (rate, block);
+            instance->setPlayConfigDetails (2, 2, rate, block);
+            instance->prepareToPlay (rate, block);
+            juce::AudioBuffer<float> buffer (2, block);
+            juce::MidiBuffer midi;
+            juce::Random random (block);
+            const auto where = juce::String (rate) + " Hz, " + juce::String (block) + " samples";
+            const int noiseBlocks = juce::jmax (1, (int) rate / block / 2);
+            const int silentBlocks = (int) (rate * 20.5) / block;
+            float lastPeak = 0.0f;
+            for (int b = 0; b < noiseBlocks + silentBlocks; ++b)
+            {
+                if (b < noiseBlocks)
+                    fillNoise (buffer, random, 0.5f);
+                else
+                    buffer.clear();
+                instance->processBlock (buffer, midi);
+                if (auto failure = checkSamples (buffer, where); failure.isNotEmpty())
+                    return failure;
+                lastPeak = buffer.getMagnitude (0, block);
+            }
+            if (lastPeak > juce::Decibels::decibelsToGain (-90.0f))
+                return "still " + juce::String (juce::Decibels::gainToDecibels (lastPeak), 1) + " dBFS after 20 s of silence at " + where;
+            instance->releaseResources();
+        }
+    return {};
+}
+
+// A block longer than announced is checked in-process by the unit tests: JUCE's
+// own hosting sizes its buffers to the announced block and cannot send one.
+Failure layouts (Validator& v)
+{
+    auto instance = v.instantiate();
+    using Set = juce::AudioChannelSet;
+    const struct { Set in, out; bool accepted; } layouts[] {
+        { Set::stereo(), Set::stereo(), true }, { Set::mono(), Set::mono(), v.target.isVst3() },
+        { Set::mono(), Set::stereo(), false }, { Set::stereo(), Set::mono(), false },
+    };
+    for (const auto& l : layouts)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (l.in);
+        layout.outputBuses.add (l.out);
+        if (instance->checkBusesLayoutSupported (layout) != l.accepted)
+            return l.in.getDescription() + " to " + l.out.getDescription() + (l.accepted ? " refused" : " accepted");
+    }
+    return {};
+}
+
+Failure automationFuzz (Validator& v)
+{
+    auto instance = v.instantiate();
+    instance->setPlayConfigDetails (2, 2, 48000.0, 512);
+    instance->prepareToPlay (48000.0, 512);
+    auto ours = v.ourParameters (*instance);
+    juce::Random random (17);
+    juce::AudioBuffer<float> buffer (2, 32);
+    juce::MidiBuffer midi;
+    for (int b = 0; b < 3000; ++b)
+    {
+        for (int k = random.nextInt (11); k > 0; --k)
+            ours[random.nextInt (ours.size())]->setValueNotifyingHost (random.nextFloat());
+        fillNoise (buffer, random, 0.5f);
+        instance->processBlock (buffer, midi);
+        if (auto failure = checkSamples (buffer, "under automation"); failure.isNotEmpty())
+            return failure;
+    }
+    for (auto* p : ours)
+        for (int k = 0; k < 50; ++k)
+        {
+            const float value = random.nextFloat();
+            p->setValue (value);
+            const float back = p->getValueForText (p->getText (p->getValue(), 100));
+            if (! std::isfinite (back) || back < 0.0f || back > 1.0f)
+                return p->getName (100) + " text conversion left the range";
+        }
+    return {};
+}
+
+// Changes reach an LV2 plug-in through its atom port, so a block is processed
+// after each round of changes.
+Failure stateRoundTrip (Validator& v)
+{
+    auto instance = v.instantiate();
+    instance->setPlayConfigDetails (2, 2, 48000.0, 64);
+    instance->prepareToPlay (48000.0, 64);
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+    auto ours = v.ourParameters (*instance);
+    juce::Random random (5);
+    const auto randomise = [&] {
+        for (auto* p : ours)
+            p->setValueNotifyingHost (random.nextFloat());
+        buffer.clear();
+        instance->processBlock (buffer, midi);
+    };
+
+    randomise();
+    // Compared as texts: a host caches what it last sent, the plug-in snaps to its interval.
+    juce::StringArray saved;
+    for (auto* p : ours)
+        saved.add (p->getText (p->getValue(), 100));
+    juce::MemoryBlock state;
+    instance->getStateInformation (state);
+
+    randomise();
+    instance->setStateInformation (state.getData(), (int) state.getSize());
+    buffer.clear();
+    instance->processBlock (buffer, midi);
+
+    // JUCE's LV2 hosting does not refresh its parameter cache from a restored state.
+    for (int i = 0; i < ours.size() && v.target.isVst3(); ++i)
+        if (const auto restored = ours[i]->getText (ours[i]->getValue(), 100); restored != saved[i])
+            return ours[i]->getName (100) + " restored as " + restored + ", saved " + saved[i];
+
+    juce::MemoryBlock again;
+    instance->getStateInformation (again);
+    if (again != state)
+        return "the state read back after a restore differs from the one restored";
+    return {};
+}
+
+// A bare Xvfb has no window manager; Xlib's default handler would end the process.
+void installLenientXErrorHandler()
+{
+    using Handler = int (*) (void*, void*);
+    using SetHandler = Handler (*) (Handler);
+    if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY))
+        if (auto setHandler = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")))
+            setHandler ([] (void*, void*) { return 0; });
+}
+
+Failure editorLifecycle (Validator& v)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        return {};   // no display: nothing to open (the test run provides one)
+    installLenientXErrorHandler();
+    auto instance = v.instantiate();
+    instance->setPlayConfigDetails (2, 2, 48000.0, 256);
+    instance->prepareToPlay (48000.0, 256);
+
+    std::atomic<bool> running { true };
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        juce::Random random (9);
+        while (running)
+        {
+            fillNoise (buffer, random, 0.3f);
+            instance->processBlock (buffer, midi);
+        }
+    });
+
+    auto ours = v.ourParameters (*instance);
+    juce::Random random (11);
+    juce::MemoryBlock state;
+    instance->getStateInformation (state);
+    for (int round = 0; round < 5; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+        if (editor == nullptr)
+        {
+            running = false;
+            audio.join();
+            return "no editor";
+        }
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        for (int tick = 0; tick < 10; ++tick)
+        {
+            for (auto* p : ours)
+                p->setValueNotifyingHost (random.nextFloat());
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        }
+        instance->setStateInformation (state.getData(), (int) state.getSize());
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        editor->removeFromDesktop();
+        instance->editorBeingDeleted (editor.get());
+    }
+    running = false;
+    audio.join();
+    return {};
+}
+
+Failure threadSafety (Validator& v)
+{
+    auto instance = v.instantiate();
+    instance->setPlayConfigDetails (2, 2, 48000.0, 32);
+    instance->prepareToPlay (48000.0, 32);
+    auto ours = v.ourParameters (*instance);
+    Failure failure;
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> buffer (2, 32);
+        juce::MidiBuffer midi;
+        juce::Random random (1);
+        for (int b = 0; b < 500 && failure.isEmpty(); ++b)
+        {
+            fillNoise (buffer, random, 0.5f);
+            instance->processBlock (buffer, midi);
+            failure = checkSamples (buffer, "while parameters change on another thread");
+        }
+    });
+    juce::Random random (2);
+    for (int k = 0; k < 5000; ++k)
+        ours[random.nextInt (ours.size())]->setValueNotifyingHost (random.nextFloat());
+    audio.join();
+    return failure;
+}
+
+// Host automation stays off here: JUCE's VST3 wrapper takes a lock of its own
+// when it applies automation inside process. That wrapper also copies a channel
+// mapping (one allocation) in every process call, which cannot be changed from
+// here; anything of ours would come on top of it.
+Failure noAllocationOnTheAudioThread (Validator& v)
+{
+    auto instance = v.instantiate();
+    instance->setPlayConfigDetails (2, 2, 48000.0, 512);
+    instance->prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    juce::Random random (4);
+    fillNoise (buffer, random, 0.5f);
+    instance->processBlock (buffer, midi);   // warm-up
+
+    int total = 0;
+    for (int b = 0; b < 200; ++b)
+    {
+        fillNoise (buffer, random, 0.5f);
+        allocations::arm();
+        instance->processBlock (buffer, midi);
+        total += allocations::disarm();
+    }
+    const int framework = v.target.isVst3() ? 200 : 0;
+    return total == framework ? Failure() : juce::String (total) + " allocations in 200 blocks, " + juce::String (framework) + " expected from the wrapper";
+}
+
+Failure manyInstances (Validator& v)
+{
+    std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
+    for (int i = 0; i < 16; ++i)
+    {
+        instances.push_back (v.instantiate());
+        if (instances.back() == nullptr)
+            return "instance " + juce::String (i) + " did not load";
+        instances.back()->setPlayConfigDetails (2, 2, 48000.0, 256);
+        instances.back()->prepareToPlay (48000.0, 256);
+    }
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    juce::Random random (8);
+    for (int b = 0; b < 100; ++b)
+        for (auto& instance : instances)
+        {
+            fillNoise (buffer, random, 0.5f);
+            instance->processBlock (buffer, midi);
+            if (auto failure = checkSamples (buffer, "with 16 instances"); failure.isNotEmpty())
+                return failure;
+        }
+    instances.clear();
+    return {};
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    Target target;
+    const auto arg = [&] (int i) { return i < argc ? juce::String (juce::CharPointer_UTF8 (argv[i])) : juce::String(); };
+    if (arg (1) == "--vst3" && argc == 3)
+    {
+        // The bundle, or the binary inside it (two folders down).
+        const juce::File given (arg (2));
+        const auto bundle = given.existsAsFile() ? given.getParentDirectory().getParentDirectory().getParentDirectory() : given;
+        target = { "VST3", bundle.getFullPathName(), {} };
+    }
+    else if (arg (1) == "--lv2" && arg (3) == "--lv2-bundle" && argc == 5)
+        target = { "LV2", arg (2), arg (4) };
+    else
+    {
+        std::fputs ("usage: morvek-validate --vst3 BUNDLE_OR_BINARY | --lv2 URI --lv2-bundle BUNDLE\n", stderr);
+        return 2;
+    }
+
+    Validator validator (target);
+    if (validator.instantiate() == nullptr)
+    {
+        std::printf ("FAIL %s cannot load %s\n0 passed, 1 failed\n", target.formatName.toRawUTF8(), target.location.toRawUTF8());
+        return 1;
+    }
+    const std::pair<const char*, std::function<Failure (Validator&)>> checks[] {
+        { "identity, parameters, value texts", identity },
+        { "accepted and refused layouts", layouts },
+        { "automation and parameter fuzzing", automationFuzz },
+        { "state round trip", stateRoundTrip },
+        { "editor open/close while processing and automating", editorLifecycle },
+        { "parameters set on another thread while processing", threadSafety },
+        { "no allocation on the audio thread", noAllocationOnTheAudioThread },
+        { "16 instances", manyInstances },
+        { "processing at 5 rates x 7 block sizes, then 20 s of silence", processingMatrix },
+    };
+
+    int passed = 0, failed = 0;
+    for (const auto& [name, check] : checks)
+    {
+        const auto failure = check (validator);
+        std::printf ("%s %s %s%s\n", failure.isEmpty() ? "PASS" : "FAIL", target.formatName.toRawUTF8(), name,
+                     failure.isEmpty() ? "" : (": " + failure).toRawUTF8());
+        std::fflush (stdout);
+        (failure.isEmpty() ? passed : failed) += 1;
+    }
+    std::printf ("%d passed, %d failed\n", passed, failed);
+    return failed == 0 ? 0 : 1;
+}
