@@ -23,3 +23,7 @@ for preset in "Deep Trench" "Surface Shimmer" "Whale Song" "Morvek's Lair"; do
     slug="$(echo "$preset" | tr -cd '[:alnum:] ' | tr ' ' '-' | tr '[:upper:]' '[:lower:]')"
     "$render" "${input[@]}" --preset "$preset" -o "$root/out/$name-$slug.wav" | sed 's/^processed: /preset:    /'
 done
+
+echo
+echo "Plug-ins installed: ~/.vst3/Morvek Underwater Effects.vst3 and ~/.lv2/Morvek Underwater Effects.lv2"
+echo "Standalone app:     \"$root/build/MorvekUnderwaterEffects_artefacts/Release/Standalone/Morvek Underwater Effects\""

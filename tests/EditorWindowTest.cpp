@@ -1,23 +1,13 @@
 // Opens the editor in a real desktop window (under Xvfb in the test run), as a
 // host does, and keeps a screenshot of it as a test artefact.
 #include "plugin/PluginProcessor.h"
+#include "tools/validate/LenientXErrorHandler.h"
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 
 namespace
 {
-// A bare Xvfb has no window manager: JUCE's window set-up asks for properties
-// that are missing there, and Xlib's default handler would end the process.
-void installLenientXErrorHandler()
-{
-    using Handler = int (*) (void*, void*);
-    using SetHandler = Handler (*) (Handler);
-    if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY))
-        if (auto setHandler = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")))
-            setHandler ([] (void*, void*) { return 0; });
-}
 
 TEST (EditorWindowTest, OpensInARealWindowAndDrawsIt)
 {

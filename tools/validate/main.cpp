@@ -5,13 +5,13 @@
 // Usage: morvek-validate --vst3 BUNDLE_OR_BINARY | --lv2 URI --lv2-bundle BUNDLE
 // Prints one line per check and "N passed, N failed"; exits non-zero on a failure.
 #include "AllocationCounter.h"
+#include "LenientXErrorHandler.h"
 #include "plugin/PluginProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
 #include <cstdio>
-#include <dlfcn.h>
 #include <functional>
 #include <thread>
 
@@ -272,15 +272,6 @@ Failure stateRoundTrip (Validator& v)
     return {};
 }
 
-// A bare Xvfb has no window manager; Xlib's default handler would end the process.
-void installLenientXErrorHandler()
-{
-    using Handler = int (*) (void*, void*);
-    using SetHandler = Handler (*) (Handler);
-    if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY))
-        if (auto setHandler = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")))
-            setHandler ([] (void*, void*) { return 0; });
-}
 
 Failure editorLifecycle (Validator& v)
 {
