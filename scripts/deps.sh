@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake g++ pkg-config ccache juce-modules-source
   libgtest-dev libbenchmark-dev
-  xvfb xauth lilv-utils sox
+  xvfb xauth lilv-utils sox jalv jackd2
 )
 
 missing=()
