@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <future>
 #include <new>
 
 namespace
@@ -89,5 +90,30 @@ TEST (RealtimeTest, ProcessBlockAllocatesNothingInTheSteadyState)
             processor.midiLearn.timerCallback();   // the message thread drains the queue now and then
     }
     EXPECT_EQ (audioThreadAllocations, 0);
+}
+} // namespace
+
+namespace
+{
+// The audio path takes no lock of ours: with the message thread holding the locks
+// a host or the framework may hold (the callback lock, the value-tree state's
+// lock during a restore), blocks still complete.
+TEST (RealtimeTest, ProcessBlockCompletesWhileTheMessageThreadHoldsLocks)
+{
+    QMMorvekUnderwaterEffectAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 256);
+    const juce::ScopedLock callbackLock (processor.getCallbackLock());
+
+    auto audio = std::async (std::launch::async, [&processor] {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, 64), 0);
+        for (int block = 0; block < 100; ++block)
+        {
+            buffer.clear();
+            processor.processBlock (buffer, midi);
+        }
+    });
+    ASSERT_EQ (audio.wait_for (std::chrono::seconds (10)), std::future_status::ready);
 }
 } // namespace
