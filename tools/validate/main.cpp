@@ -50,6 +50,18 @@ public:
         return description.name.isEmpty() ? nullptr : formats.createPluginInstance (description, rate, block, error);
     }
 
+    // An instance prepared for stereo processing, as a host prepares one.
+    std::unique_ptr<juce::AudioPluginInstance> prepared (double rate, int block)
+    {
+        auto instance = instantiate (rate, block);
+        if (instance != nullptr)
+        {
+            instance->setPlayConfigDetails (2, 2, rate, block);
+            instance->prepareToPlay (rate, block);
+        }
+        return instance;
+    }
+
     // Our twenty parameters, found by name (hosts add their own beside them), in host order.
     juce::Array<juce::AudioProcessorParameter*> ourParameters (juce::AudioPluginInstance& instance)
     {
@@ -150,9 +162,7 @@ Failure processingMatrix (Validator& v)
     for (const double rate : { 44100.0, 48000.0, 88200.0, 96000.0, 192000.0 })
         for (const int block : { 1, 31, 64, 256, 512, 1024, 4096 })
         {
-            auto instance = v.instantiate (rate, block);
-            instance->setPlayConfigDetails (2, 2, rate, block);
-            instance->prepareToPlay (rate, block);
+            auto instance = v.prepared (rate, block);
             juce::AudioBuffer<float> buffer (2, block);
             juce::MidiBuffer midi;
             juce::Random random (block);
@@ -201,9 +211,7 @@ Failure layouts (Validator& v)
 
 Failure automationFuzz (Validator& v)
 {
-    auto instance = v.instantiate();
-    instance->setPlayConfigDetails (2, 2, 48000.0, 512);
-    instance->prepareToPlay (48000.0, 512);
+    auto instance = v.prepared (48000.0, 512);
     auto ours = v.ourParameters (*instance);
     juce::Random random (17);
     juce::AudioBuffer<float> buffer (2, 32);
@@ -233,9 +241,7 @@ Failure automationFuzz (Validator& v)
 // after each round of changes.
 Failure stateRoundTrip (Validator& v)
 {
-    auto instance = v.instantiate();
-    instance->setPlayConfigDetails (2, 2, 48000.0, 64);
-    instance->prepareToPlay (48000.0, 64);
+    auto instance = v.prepared (48000.0, 64);
     juce::AudioBuffer<float> buffer (2, 64);
     juce::MidiBuffer midi;
     auto ours = v.ourParameters (*instance);
@@ -278,9 +284,7 @@ Failure editorLifecycle (Validator& v)
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
         return {};   // no display: nothing to open (the test run provides one)
     installLenientXErrorHandler();
-    auto instance = v.instantiate();
-    instance->setPlayConfigDetails (2, 2, 48000.0, 256);
-    instance->prepareToPlay (48000.0, 256);
+    auto instance = v.prepared (48000.0, 256);
 
     std::atomic<bool> running { true };
     std::thread audio ([&] {
@@ -327,9 +331,7 @@ Failure editorLifecycle (Validator& v)
 
 Failure threadSafety (Validator& v)
 {
-    auto instance = v.instantiate();
-    instance->setPlayConfigDetails (2, 2, 48000.0, 32);
-    instance->prepareToPlay (48000.0, 32);
+    auto instance = v.prepared (48000.0, 32);
     auto ours = v.ourParameters (*instance);
     Failure failure;
     std::thread audio ([&] {
@@ -356,9 +358,7 @@ Failure threadSafety (Validator& v)
 // here; anything of ours would come on top of it.
 Failure noAllocationOnTheAudioThread (Validator& v)
 {
-    auto instance = v.instantiate();
-    instance->setPlayConfigDetails (2, 2, 48000.0, 512);
-    instance->prepareToPlay (48000.0, 512);
+    auto instance = v.prepared (48000.0, 512);
     juce::AudioBuffer<float> buffer (2, 512);
     juce::MidiBuffer midi;
     juce::Random random (4);
@@ -382,11 +382,9 @@ Failure manyInstances (Validator& v)
     std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
     for (int i = 0; i < 16; ++i)
     {
-        instances.push_back (v.instantiate());
+        instances.push_back (v.prepared (48000.0, 256));
         if (instances.back() == nullptr)
             return "instance " + juce::String (i) + " did not load";
-        instances.back()->setPlayConfigDetails (2, 2, 48000.0, 256);
-        instances.back()->prepareToPlay (48000.0, 256);
     }
     juce::AudioBuffer<float> buffer (2, 256);
     juce::MidiBuffer midi;
