@@ -9,7 +9,7 @@ protected:
     juce::String shown() { return bar->getPresetBox().getText(); }
     PresetManager& presets() { return bar->getPresetManager(); }
 
-    std::unique_ptr<TaskbarComponent> bar = std::make_unique<TaskbarComponent> (processor, processor.apvts);
+    std::unique_ptr<TaskbarComponent> bar = std::make_unique<TaskbarComponent> (processor);
 };
 
 TEST_F (TaskbarTest, LaysOutItsFiveControlsFromTheDesignWidths)
@@ -76,7 +76,7 @@ TEST_F (TaskbarTest, ReopeningShowsTheStoredPresetAndTouchesNoParameter)
     presets().loadFactoryPreset (11);
     set (wetID, 3.0f);
     bar.reset();
-    bar = std::make_unique<TaskbarComponent> (processor, processor.apvts);
+    bar = std::make_unique<TaskbarComponent> (processor);
     EXPECT_EQ (shown(), juce::String ("012 - Riptide"));
     EXPECT_EQ (processor.apvts.getRawParameterValue (wetID)->load(), 3.0f);
 }

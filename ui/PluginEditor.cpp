@@ -14,7 +14,7 @@ const juce::Rectangle<float> taskbarDesignBounds { 753.0f, 113.0f, 414.0f, 37.0f
 } // namespace
 
 QMMorvekUnderwaterEffectAudioProcessorEditor::QMMorvekUnderwaterEffectAudioProcessorEditor (QMMorvekUnderwaterEffectAudioProcessor& p)
-    : AudioProcessorEditor (p), processor (p), taskbar (p, p.apvts)
+    : AudioProcessorEditor (p), processor (p), taskbar (p)
 {
     setResizable (true, true);
     setResizeLimits (768, 431, 1920, 1079);

@@ -13,8 +13,7 @@ constexpr std::array<Column, 5> columns { { { 0.0f, 45.6f }, { 45.7f, 36.0f }, {
 enum MenuItem { loadPresetItem = 1, resetItem, midiLearnItem, clearMappingsItem };
 } // namespace
 
-TaskbarComponent::TaskbarComponent (QMMorvekUnderwaterEffectAudioProcessor& processor, juce::AudioProcessorValueTreeState& state)
-    : apvts (state)
+TaskbarComponent::TaskbarComponent (QMMorvekUnderwaterEffectAudioProcessor& processor)
 {
     presetManager = std::make_unique<PresetManager> (processor);
     presetManager->restoreCurrentPresetFromState();

@@ -18,7 +18,7 @@ class QMMorvekUnderwaterEffectAudioProcessor;
 class TaskbarComponent : public juce::Component
 {
 public:
-    TaskbarComponent (QMMorvekUnderwaterEffectAudioProcessor& processor, juce::AudioProcessorValueTreeState& state);
+    explicit TaskbarComponent (QMMorvekUnderwaterEffectAudioProcessor& processor);
     ~TaskbarComponent() override;
 
     void resized() override;
@@ -46,7 +46,6 @@ public:
 private:
     void presetBoxChanged();
 
-    juce::AudioProcessorValueTreeState& apvts;
     std::unique_ptr<PresetManager> presetManager;
     juce::TextButton menuButton, saveButton;
     juce::ComboBox presetBox;
