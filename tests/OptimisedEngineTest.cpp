@@ -1,0 +1,107 @@
+#include "EngineFixture.h"
+#include "ProcessorFixture.h"
+#include "presets/PresetManager.h"
+#include "reference/ReferenceMorvekUnderwaterEffect.h"
+
+#include <cmath>
+
+// The engine's fast paths against the engine as first written: the same input
+// and settings must give the same output, within rounding where sums are reordered.
+namespace
+{
+constexpr juce::int64 randomSeed = 4242;
+
+void copySettings (const MorvekUnderwaterEffect& from, reference::MorvekUnderwaterEffect& to)
+{
+    to.wavesMode = from.wavesMode.load();
+    to.wavesRate = from.wavesRate.load();
+    to.wavesDepth = from.wavesDepth.load();
+    to.wavesFeedback = from.wavesFeedback.load();
+    to.wavesSpread = from.wavesSpread.load();
+    to.cutoffHz = from.cutoffHz.load();
+    to.resonance = from.resonance.load();
+    to.slope = from.slope.load();
+    to.lfoShape = from.lfoShape.load();
+    to.lfoRate = from.lfoRate.load();
+    to.lfoDepth = from.lfoDepth.load();
+    to.spaceMode = from.spaceMode.load();
+    to.preDelayMs = from.preDelayMs.load();
+    to.damp = from.damp.load();
+    to.tone = from.tone.load();
+    to.wet = from.wet.load();
+}
+
+// Noise with two tones, loud enough to drive the console's curves.
+juce::AudioBuffer<float> programme (int channels, int samples, double sampleRate)
+{
+    juce::AudioBuffer<float> buffer (channels, samples);
+    juce::Random random (77);
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < samples; ++i)
+        {
+            const double t = i / sampleRate;
+            buffer.setSample (ch, i, (float) (0.3 * (random.nextFloat() - 0.5f) + 0.4 * std::sin (2.0 * juce::MathConstants<double>::pi * 110.0 * t)
+                                              + 0.2 * std::sin (2.0 * juce::MathConstants<double>::pi * (3000.0 + 500.0 * ch) * t)));
+        }
+    return buffer;
+}
+
+struct Case
+{
+    const char* preset;   // "" is the default sound
+    double sampleRate;
+    int channels;
+    int blockSize;
+};
+
+class OptimisedEngineTest : public ProcessorFixture, public testing::WithParamInterface<Case>
+{
+};
+} // namespace
+
+TEST_P (OptimisedEngineTest, MatchesTheStraightforwardEngine)
+{
+    const auto& c = GetParam();
+    prepare (c.sampleRate, c.blockSize, c.channels);
+    if (juce::String (c.preset).isNotEmpty())
+    {
+        PresetManager presets (processor);
+        const auto& factory = presets.factoryPresets;
+        const auto found = std::find_if (factory.begin(), factory.end(),
+                                         [&] (const auto& p) { return p.name.endsWith (c.preset); });
+        ASSERT_NE (found, factory.end()) << c.preset;
+        presets.loadFactoryPreset ((int) std::distance (factory.begin(), found));
+    }
+
+    auto& fast = processor.engine;
+    fast.seedRandom (randomSeed);
+    fast.prepare (c.sampleRate, c.blockSize, c.channels);
+    reference::MorvekUnderwaterEffect slow (randomSeed);
+    copySettings (fast, slow);
+    slow.prepare (c.sampleRate, c.blockSize, c.channels);
+
+    const int length = (int) (3.0 * c.sampleRate);
+    auto fastOut = programme (c.channels, length, c.sampleRate);
+    auto slowOut = fastOut;
+    juce::ScopedNoDenormals noDenormals;
+    EngineFixture::forEachBlock (fastOut, { c.blockSize }, [&] (auto& block) { fast.process (block); });
+    EngineFixture::forEachBlock (slowOut, { c.blockSize }, [&] (auto& block) { slow.process (block); });
+
+    float peak = 0.0f, worst = 0.0f;
+    for (int ch = 0; ch < c.channels; ++ch)
+        for (int i = 0; i < length; ++i)
+        {
+            peak = std::max (peak, std::abs (slowOut.getSample (ch, i)));
+            worst = std::max (worst, std::abs (fastOut.getSample (ch, i) - slowOut.getSample (ch, i)));
+        }
+    ASSERT_GT (peak, 0.01f);
+    EXPECT_LE (worst, 1.0e-6f * peak) << "peak " << peak;
+}
+
+INSTANTIATE_TEST_SUITE_P (Presets, OptimisedEngineTest,
+                          testing::Values (Case { "", 48000.0, 2, 512 },
+                                           Case { "Abyssal Drift", 48000.0, 2, 256 },           // 48 dB/oct, sine
+                                           Case { "Shallow Current", 44100.0, 2, 512 },         // 12 dB/oct, triangle
+                                           Case { "Midnight Descent", 96000.0, 2, 333 },        // 48 dB/oct, saw
+                                           Case { "Slow Chime", 48000.0, 2, 64 },               // square
+                                           Case { "Sacred Garden", 44100.0, 1, 512 }));         // mono
