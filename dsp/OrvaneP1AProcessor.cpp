@@ -21,6 +21,23 @@ double saturate (double x) noexcept
 {
     return x > 0.0 ? x : x / (1.0 + 0.01 * std::abs (x));
 }
+
+StereoSample saturate (StereoSample x) noexcept
+{
+    return StereoSample { saturate (x[0]), saturate (x[1]) };
+}
+
+// A symmetric kernel's wing over a history of N samples, added in order to the centre term.
+template <size_t N, size_t Taps>
+StereoSample symmetricSum (StereoSample centre, const DoubledHistory<StereoSample, N>& history,
+                           const std::array<double, Taps>& wing) noexcept
+{
+    static_assert (2 * Taps == N);
+    StereoSample sum = centre;
+    for (size_t j = 0; j < Taps; ++j)
+        sum += wing[j] * (history[j] + history[N - 1 - j]);
+    return sum;
+}
 } // namespace
 
 void OrvaneP1AProcessor::Section::set (double g, double k, double mix0, double mix1, double mix2) noexcept
@@ -33,11 +50,11 @@ void OrvaneP1AProcessor::Section::set (double g, double k, double mix0, double m
     m2 = mix2;
 }
 
-double OrvaneP1AProcessor::Section::process (double s) noexcept
+StereoSample OrvaneP1AProcessor::Section::process (StereoSample s) noexcept
 {
-    const double d = s - ic2;
-    const double bp = a1 * ic1 + a2 * d;
-    const double lp = ic2 + a2 * ic1 + a3 * d;
+    const StereoSample d = s - ic2;
+    const StereoSample bp = a1 * ic1 + a2 * d;
+    const StereoSample lp = ic2 + a2 * ic1 + a3 * d;
     ic1 = 2.0 * bp - ic1;
     ic2 = 2.0 * lp - ic2;
     return m0 * s + m1 * bp + m2 * lp;
@@ -96,17 +113,14 @@ void OrvaneP1AProcessor::rebuildCoeffs()
     const double antiImagingG = std::tan (std::min (47123.8898038469 / fs, 1.56));
     const double dcG = std::tan (6.283185307179586 / fs);
 
-    for (auto* channel : { &leftChannel, &rightChannel })
-    {
-        channel->lowBoost.set (boostG, boostK, 0, 0, 1);
-        channel->boostGain = e * 3.9810717055349727;
-        channel->lowCut.set (cutG, 8.333333333333334, 0, 0, 1);
-        channel->attenGain = lfAtten;
-        channel->highBell.set (bellG, bellK, 1, (hb * hb - 1.0) * bellK, 0);
-        channel->highShelfCut.set (shelfG, shelfK, d * d, (1.0 - d) * shelfK * d, 1.0 - d * d);
-        channel->antiImaging.set (antiImagingG, 1.4144271570014144, 0, 0, 1);
-        channel->dcBlocker.set (dcG, 1.6666666666666667, 1, -1.6666666666666667, -1);
-    }
+    lowBoost.set (boostG, boostK, 0, 0, 1);
+    boostGain = e * 3.9810717055349727;
+    lowCut.set (cutG, 8.333333333333334, 0, 0, 1);
+    attenGain = lfAtten;
+    highBell.set (bellG, bellK, 1, (hb * hb - 1.0) * bellK, 0);
+    highShelfCut.set (shelfG, shelfK, d * d, (1.0 - d) * shelfK * d, 1.0 - d * d);
+    antiImaging.set (antiImagingG, 1.4144271570014144, 0, 0, 1);
+    dcBlocker.set (dcG, 1.6666666666666667, 1, -1.6666666666666667, -1);
 
     outputGain = std::pow (10.0, (outputTrim * 24.0 - 12.0) / 20.0);
     coeffsDirty = false;
@@ -114,58 +128,46 @@ void OrvaneP1AProcessor::rebuildCoeffs()
 
 void OrvaneP1AProcessor::resetState()
 {
-    for (auto* channel : { &leftChannel, &rightChannel })
-        for (auto* section : { &channel->lowBoost, &channel->lowCut, &channel->highBell,
-                               &channel->highShelfCut, &channel->antiImaging, &channel->dcBlocker })
-            section->ic1 = section->ic2 = 0.0;
-    highBandL.clear();
-    highBandR.clear();
-    for (auto* history : { &interpolatorL, &interpolatorR, &decimatorL, &decimatorR })
-        history->clear();
-}
-
-double OrvaneP1AProcessor::firTick (SaturationHistory& history, double x) noexcept
-{
-    history.push (x);
-    double sum = 0.5 * history[63];
-    for (size_t j = 0; j < kWing.size(); ++j)
-        sum += kWing[j] * (history[2 * j] + history[126 - 2 * j]);
-    return sum;
+    for (auto* section : { &lowBoost, &lowCut, &highBell, &highShelfCut, &antiImaging, &dcBlocker })
+        section->ic1 = section->ic2 = StereoSample {};
+    highBandEven.clear();
+    highBandOdd.clear();
+    interpolator.clear();
+    decimatorEven.clear();
+    decimatorOdd.clear();
 }
 
 // The high bell zero-stuffed to twice the rate, band-limited, then decimated
 // by evaluating the half-band only at the output phase.
-double OrvaneP1AProcessor::processSampleHF (Channel& channel, double x, HighBandHistory& history) noexcept
+StereoSample OrvaneP1AProcessor::processHighBand (StereoSample x) noexcept
 {
-    const double ya = channel.highBell.process (x);
-    const double yb = channel.highBell.process (0.0);
-    const double za = channel.antiImaging.process (ya);
-    const double zb = channel.antiImaging.process (yb);
+    const StereoSample za = antiImaging.process (highBell.process (x));
+    const StereoSample zb = antiImaging.process (highBell.process (StereoSample {}));
 
-    double sum = 0.5 * history[31];
-    for (size_t k = 0; k < kHighBandHalf.size(); ++k)
-        sum += kHighBandHalf[k] * (history[2 * k] + history[62 - 2 * k]);
-    const double y = 2.0 * sum;
+    const StereoSample y = 2.0 * symmetricSum (0.5 * highBandOdd[15], highBandEven, kHighBandHalf);
 
-    history.push (za);
-    history.push (zb);
-    return channel.dcBlocker.process (channel.highShelfCut.process (y));
+    highBandOdd.push (za);
+    highBandEven.push (zb);
+    return dcBlocker.process (highShelfCut.process (y));
 }
 
-double OrvaneP1AProcessor::processSample (Channel& channel, double x, HighBandHistory& highBand,
-                                          SaturationHistory& interpolator, SaturationHistory& decimator) const noexcept
+StereoSample OrvaneP1AProcessor::processFrame (StereoSample x) noexcept
 {
-    const double low = x + channel.boostGain * channel.lowBoost.process (x) - channel.attenGain * channel.lowCut.process (x);
-    const double high = processSampleHF (channel, low, highBand);
+    const StereoSample low = x + boostGain * lowBoost.process (x) - attenGain * lowCut.process (x);
+    const StereoSample high = processHighBand (low);
 
-    double result = saturate (high);
-    if (oversample)
-    {
-        const double a = saturate (2.0 * firTick (interpolator, high));
-        result = firTick (decimator, a);
-        const double b = saturate (2.0 * firTick (interpolator, 0.0));
-        decimator.push (b);
-    }
+    if (! oversample)
+        return saturate (high) * outputGain;
+
+    // Up: the stuffed zero's phase reduces to the centre tap, half a sample 31 back.
+    interpolator.push (high);
+    const StereoSample a = saturate (2.0 * symmetricSum (StereoSample {}, interpolator, kWing));
+    const StereoSample b = saturate (2.0 * (0.5 * interpolator[31]));
+
+    // Down: only the phase that is kept is computed.
+    decimatorEven.push (a);
+    const StereoSample result = symmetricSum (0.5 * decimatorOdd[31], decimatorEven, kWing);
+    decimatorOdd.push (b);
     return result * outputGain;
 }
 
@@ -175,7 +177,9 @@ void OrvaneP1AProcessor::processBlock (double* left, double* right, int numSampl
         rebuildCoeffs();
 
     for (int i = 0; i < numSamples; ++i)
-        left[i] = processSample (leftChannel, left[i], highBandL, interpolatorL, decimatorL);
-    for (int i = 0; i < numSamples; ++i)
-        right[i] = processSample (rightChannel, right[i], highBandR, interpolatorR, decimatorR);
+    {
+        const StereoSample y = processFrame (StereoSample { left[i], right[i] });
+        left[i] = y[0];
+        right[i] = y[1];
+    }
 }

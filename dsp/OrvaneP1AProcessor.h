@@ -1,12 +1,14 @@
 #pragma once
 
 #include "DoubledHistory.h"
+#include "StereoSample.h"
 
 #include <array>
 
 // A passive program equaliser (low boost and cut, high bell, high shelf cut,
 // anti-imaging low-pass, DC blocker) followed by a gentle valve-like saturation,
 // in double precision; the high bell and the saturation run at twice the rate.
+// Both channels share their coefficients and run together, one in each lane.
 class OrvaneP1AProcessor
 {
 public:
@@ -32,34 +34,28 @@ public:
     // A trapezoidal state-variable section.
     struct Section
     {
-        double ic1 = 0, ic2 = 0;
+        StereoSample ic1 {}, ic2 {};
         double a1 = 0, a2 = 0, a3 = 0;
         double m0 = 0, m1 = 0, m2 = 0;
 
         void set (double g, double k, double mix0, double mix1, double mix2) noexcept;
-        double process (double s) noexcept;
+        StereoSample process (StereoSample s) noexcept;
     };
-
-    struct Channel
-    {
-        Section lowBoost, lowCut, highBell, highShelfCut, antiImaging, dcBlocker;
-        double boostGain = 0, attenGain = 0;
-    };
-
-    static constexpr int highBandHistoryLength = 65;
-    static constexpr int saturationHistoryLength = 129;
-    using HighBandHistory = DoubledHistory<highBandHistoryLength>;
-    using SaturationHistory = DoubledHistory<saturationHistoryLength>;
-
-    static double processSampleHF (Channel& channel, double x, HighBandHistory& history) noexcept;
-    static double firTick (SaturationHistory& history, double x) noexcept;
 
 private:
-    double processSample (Channel& channel, double x, HighBandHistory& highBand,
-                          SaturationHistory& interpolator, SaturationHistory& decimator) const noexcept;
+    StereoSample processFrame (StereoSample x) noexcept;
+    StereoSample processHighBand (StereoSample x) noexcept;
 
+    Section lowBoost, lowCut, highBell, highShelfCut, antiImaging, dcBlocker;
+    double boostGain = 0, attenGain = 0;
     double outputGain = 1.0;
-    Channel leftChannel, rightChannel;
-    HighBandHistory highBandL {}, highBandR {};
-    SaturationHistory interpolatorL {}, interpolatorR {}, decimatorL {}, decimatorR {};
+
+    // The twice-rate streams are zero-stuffed or decimated, so each half-band
+    // needs only the samples of one phase; the other phase's taps are zero or
+    // a single centre tap, read from a plain delay.
+    DoubledHistory<StereoSample, 32> highBandEven {};   // the bell's zero-input phase
+    DoubledHistory<StereoSample, 16> highBandOdd {};    // the bell's signal phase, for the centre tap
+    DoubledHistory<StereoSample, 64> interpolator {};   // the saturation's input, before zero-stuffing
+    DoubledHistory<StereoSample, 64> decimatorEven {};  // the saturated signal phase
+    DoubledHistory<StereoSample, 32> decimatorOdd {};   // the saturated in-between phase, for the centre tap
 };

@@ -1,5 +1,6 @@
 #include "SpectrumProbe.h"
 #include "dsp/OrvaneP1AProcessor.h"
+#include "reference/ReferenceOrvaneP1AProcessor.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>
@@ -99,7 +100,7 @@ namespace
 template <size_t N>
 void expectSameAsShiftedArray (int pushes)
 {
-    DoubledHistory<N> history;
+    DoubledHistory<double, N> history;
     std::array<double, N> shifted {};
     juce::Random random (N);
     for (int p = 0; p < pushes; ++p)
@@ -117,5 +118,47 @@ TEST (DoubledHistoryTest, ReadsLikeAnArrayShiftedOnEveryPush)
 {
     expectSameAsShiftedArray<65> (400);
     expectSameAsShiftedArray<129> (400);
+}
+} // namespace
+
+namespace
+{
+// Both channels in one pass, and the half-bands reduced to the phases that are
+// not zero, against the equaliser as first written: every sample the same.
+TEST (EqualiserTest, MatchesTheStraightforwardEqualiserExactly)
+{
+    const struct { double hfBoost, lfAtten; bool oversample; double rate; } cases[] {
+        { 0.0, 0.0, true, 48000.0 }, { 1.0, 0.7, true, 44100.0 }, { 0.3, 0.2, false, 96000.0 }, { 0.0, 0.0, true, 22050.0 },
+    };
+    for (const auto& c : cases)
+    {
+        OrvaneP1AProcessor fast;
+        reference::OrvaneP1AProcessor slow;
+        fast.sampleRate = slow.sampleRate = c.rate;
+        fast.applyProgramSettings();
+        slow.applyProgramSettings();
+        fast.hfBoost = slow.hfBoost = c.hfBoost;
+        fast.lfAtten = slow.lfAtten = c.lfAtten;
+        fast.oversample = slow.oversample = c.oversample;
+
+        std::vector<double> left (20000), right (20000);
+        juce::Random random (9);
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            left[i] = 2.0 * (random.nextDouble() - 0.5);
+            right[i] = i % 3 == 0 ? -1.5 : 0.25 * std::sin ((double) i);
+        }
+        auto slowLeft = left, slowRight = right;
+        for (int start = 0; start < (int) left.size(); start += 500)
+        {
+            fast.processBlock (left.data() + start, right.data() + start, 500);
+            slow.processBlock (slowLeft.data() + start, slowRight.data() + start, 500);
+        }
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            ASSERT_EQ (left[i], slowLeft[i]) << "sample " << i << " at " << c.rate << " Hz";
+            ASSERT_EQ (right[i], slowRight[i]) << "sample " << i << " at " << c.rate << " Hz";
+        }
+    }
 }
 } // namespace
