@@ -64,11 +64,7 @@ void MorvekUnderwaterEffect::prepare (double newSampleRate, int maxBlockSize, in
     const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) juce::jmax (0, maxBlockSize),
                                         (juce::uint32) numChannels };
 
-    for (auto& stage : depthFilters)
-    {
-        stage.prepare (spec);
-        stage.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
-    }
+    depthFilter.prepare (sampleRate);
 
     wavesResonator.prepare (spec);
     wavesResonator.setType (juce::dsp::StateVariableTPTFilterType::bandpass);
@@ -107,8 +103,7 @@ void MorvekUnderwaterEffect::prepare (double newSampleRate, int maxBlockSize, in
 
 void MorvekUnderwaterEffect::reset()
 {
-    for (auto& stage : depthFilters)
-        stage.reset();
+    depthFilter.reset();
     wavesResonator.reset();
     toneFilter.reset();
     spreadHighpass.reset();
@@ -211,8 +206,7 @@ void MorvekUnderwaterEffect::runSampleLoop (juce::AudioBuffer<float>& buffer, in
 {
     const int stages = activeDepthStages (slope.load (std::memory_order_relaxed));
     const float lastStageQ = resonance.load (std::memory_order_relaxed) * 0.01f * 4.0f + 0.5f;
-    for (int j = 0; j < (int) depthFilters.size(); ++j)
-        depthFilters[(size_t) j].setResonance (j == stages - 1 ? lastStageQ : butterworthQ);
+    depthFilter.setStages (stages, lastStageQ);
 
     const float octaves = lfoDepth.load (std::memory_order_relaxed) * 0.01f * 2.0f;
     const int shape = lfoShape.load (std::memory_order_relaxed);
@@ -227,8 +221,7 @@ void MorvekUnderwaterEffect::runSampleLoop (juce::AudioBuffer<float>& buffer, in
     {
         const float lfo = lfoValue (shape, lfoPhase, randomHold);
         const float cutoff = modulatedCutoffHz (lfo, octaves, cutoffHz.load (std::memory_order_relaxed), nyquistLimit);
-        for (int j = 0; j < stages; ++j)
-            depthFilters[(size_t) j].setCutoffFrequency (cutoff);
+        depthFilter.setCutoffFrequency (cutoff);
 
         const float wavesGain = (std::sin (twoPi * wavesPhase) * 0.5f + 0.5f) * wavesLevel;
 
@@ -236,10 +229,7 @@ void MorvekUnderwaterEffect::runSampleLoop (juce::AudioBuffer<float>& buffer, in
         {
             const float x = buffer.getSample (ch, i);
 
-            float filtered = x;
-            for (int j = 0; j < stages; ++j)
-                filtered = depthFilters[(size_t) j].processSample (ch, filtered);
-            filteredBus.setSample (ch, i, filtered);
+            filteredBus.setSample (ch, i, depthFilter.processSample (ch, x));
 
             auto& state = wavesFeedbackState[(size_t) ch];
             state = wavesResonator.processSample (ch, x + feedback * std::tanh (state));

@@ -4,6 +4,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include "ConcertHall.h"
+#include "DepthFilter.h"
 #include "OrvaneP1AProcessor.h"
 #include "VConsoleEngine.h"
 
@@ -44,7 +45,7 @@ public:
     static int activeDepthStages (int slopeIndex) noexcept;
     static float wavesRegisterHz (int wavesModeIndex) noexcept;
 
-    const juce::dsp::StateVariableTPTFilter<float>& getDepthStage (size_t index) const { return depthFilters[index]; }
+    const DepthFilter& getDepthFilter() const noexcept { return depthFilter; }
     const quillmere::ConcertHall& getHall() const noexcept { return reverb.hall; }
     float getLfoPhase() const noexcept { return lfoPhase; }
     float getWavesResonatorOutput (size_t channel) const noexcept { return wavesFeedbackState[channel]; }
@@ -102,7 +103,7 @@ private:
     double sampleRate = 44100.0;
     int numChannels = 2;
 
-    std::array<Filter, 4> depthFilters;
+    DepthFilter depthFilter;
     Filter wavesResonator;
     Filter toneFilter;
     Delay preDelay;

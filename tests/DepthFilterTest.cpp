@@ -62,7 +62,7 @@ TEST_F (DepthFilterTest, CutoffFollowsTheLfoSampleBySample)
             sample.clear();
             engine.process (sample);
         }
-        EXPECT_NEAR (engine.getDepthStage (0).getCutoffFrequency(), c.expectedHz, c.expectedHz * 0.02f)   // a step of phase either way
+        EXPECT_NEAR (engine.getDepthFilter().getStageCutoffFrequency (0), c.expectedHz, c.expectedHz * 0.02f)   // a step of phase either way
             << "shape " << c.shape << " sample " << c.sample;
     }
 }
@@ -80,7 +80,7 @@ TEST_F (DepthFilterTest, RandomShapeHoldsOneValuePerCycleAndDrawsAtEveryWrap)
     {
         sample.clear();
         engine.process (sample);
-        cutoffs.push_back (engine.getDepthStage (0).getCutoffFrequency());
+        cutoffs.push_back (engine.getDepthFilter().getStageCutoffFrequency (0));
     }
 
     // After a reset the held value is 0 until the first wrap: the base cutoff.
@@ -114,15 +114,15 @@ TEST_F (DepthFilterTest, ResonanceRaisesTheQOfTheLastActiveStageOnly)
         engine.slope = c.slope;
         auto buffer = noise (2, 64);
         engine.process (buffer);
-        for (size_t j = 0; j < 4; ++j)
-            EXPECT_FLOAT_EQ (engine.getDepthStage (j).getResonance(), (int) j == c.lastStage ? 4.5f : 0.70710677f)
+        for (int j = 0; j < 4; ++j)
+            EXPECT_FLOAT_EQ (engine.getDepthFilter().getStageResonance (j), j == c.lastStage ? 4.5f : 0.70710677f)
                 << "slope " << c.slope << " stage " << j;
     }
 
     engine.resonance = 0.0f;
     auto buffer = noise (2, 64);
     engine.process (buffer);
-    EXPECT_FLOAT_EQ (engine.getDepthStage (3).getResonance(), 0.5f);
+    EXPECT_FLOAT_EQ (engine.getDepthFilter().getStageResonance (3), 0.5f);
 }
 
 // Going from 48 to 12 dB/oct and back resumes stages 1 to 3 where they stopped:
@@ -147,7 +147,7 @@ TEST_F (DepthFilterTest, SlopeSwitchingResumesInactiveStagesWithTheirState)
         juce::AudioBuffer<float> silence (2, 24000);   // long enough for every other tail to fade
         silence.clear();
         e.process (silence);
-        stage3CutoffWhileSilent = e.getDepthStage (3).getCutoffFrequency();
+        stage3CutoffWhileSilent = e.getDepthFilter().getStageCutoffFrequency (3);
 
         e.slope = 2;
         silence.clear();

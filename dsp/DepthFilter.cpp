@@ -1,0 +1,89 @@
+#include "DepthFilter.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float butterworthQ = 0.70710677f;
+constexpr double pi = 3.141592653589793;
+} // namespace
+
+// The same expressions, in the same precisions, as JUCE's filter's update().
+float DepthFilter::tangent (float hz) const noexcept
+{
+    return static_cast<float> (std::tan (pi * hz / sampleRate));
+}
+
+float DepthFilter::damping (float R2, float g) noexcept
+{
+    return static_cast<float> (1.0 / (1.0 + R2 * g + g * g));
+}
+
+void DepthFilter::prepare (double newSampleRate)
+{
+    sampleRate = newSampleRate;
+    for (auto& stage : stages)
+    {
+        stage.g = tangent (stage.cutoffHz);
+        stage.R2 = static_cast<float> (1.0 / stage.resonance);
+        stage.h = damping (stage.R2, stage.g);
+    }
+    reset();
+}
+
+void DepthFilter::reset() noexcept
+{
+    for (auto& stage : stages)
+    {
+        stage.s1.fill (0.0f);
+        stage.s2.fill (0.0f);
+    }
+}
+
+void DepthFilter::setStages (int activeStages, float lastStageQ) noexcept
+{
+    active = activeStages < 1 ? 1 : (activeStages > maxStages ? maxStages : activeStages);
+    for (int j = 0; j < maxStages; ++j)
+    {
+        auto& stage = stages[(size_t) j];
+        stage.resonance = j == active - 1 ? lastStageQ : butterworthQ;
+        stage.R2 = static_cast<float> (1.0 / stage.resonance);
+        stage.h = damping (stage.R2, stage.g);
+    }
+}
+
+void DepthFilter::setCutoffFrequency (float hz) noexcept
+{
+    const float g = tangent (hz);
+    const float hLast = damping (stages[(size_t) active - 1].R2, g);
+    // Every stage before the last shares the Butterworth damping.
+    const float hButterworth = active > 1 ? damping (stages[0].R2, g) : hLast;
+    for (int j = 0; j < active; ++j)
+    {
+        auto& stage = stages[(size_t) j];
+        stage.cutoffHz = hz;
+        stage.g = g;
+        stage.h = j == active - 1 ? hLast : hButterworth;
+    }
+}
+
+float DepthFilter::processSample (int channel, float x) noexcept
+{
+    for (int j = 0; j < active; ++j)
+        x = stages[(size_t) j].process (channel, x);
+    return x;
+}
+
+// JUCE's low-pass output, step for step.
+float DepthFilter::Stage::process (int channel, float x) noexcept
+{
+    auto& ls1 = s1[(size_t) channel];
+    auto& ls2 = s2[(size_t) channel];
+
+    const float yHP = h * (x - ls1 * (g + R2) - ls2);
+    const float yBP = yHP * g + ls1;
+    ls1 = yHP * g + yBP;
+    const float yLP = yBP * g + ls2;
+    ls2 = yBP * g + yLP;
+    return yLP;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+// The depth filter's four low-pass stages in series, the last active one
+// resonant. Each stage computes exactly what juce::dsp::StateVariableTPTFilter
+// computes (float state, the tangent in double), but the stages share one
+// cutoff, so its tangent is taken once per sample instead of once per stage.
+class DepthFilter
+{
+public:
+    static constexpr int maxStages = 4;
+    static constexpr int maxChannels = 8;
+
+    void prepare (double newSampleRate);
+    void reset() noexcept;
+
+    // Once per block: how many stages run, and the Q of the last of them; the others are Butterworth.
+    void setStages (int activeStages, float lastStageQ) noexcept;
+
+    // Once per sample: the cutoff of every active stage. Inactive stages keep theirs.
+    void setCutoffFrequency (float hz) noexcept;
+
+    float processSample (int channel, float x) noexcept;
+
+    float getStageCutoffFrequency (int stage) const noexcept { return stages[static_cast<std::size_t> (stage)].cutoffHz; }
+    float getStageResonance (int stage) const noexcept { return stages[static_cast<std::size_t> (stage)].resonance; }
+
+private:
+    struct Stage
+    {
+        float cutoffHz = 1000.0f, resonance = 0.70710677f;
+        float g = 0.0f, h = 0.0f, R2 = 0.0f;
+        std::array<float, maxChannels> s1 {}, s2 {};
+
+        float process (int channel, float x) noexcept;
+    };
+
+    static float damping (float R2, float g) noexcept;
+    float tangent (float hz) const noexcept;
+
+    double sampleRate = 44100.0;
+    int active = maxStages;
+    std::array<Stage, maxStages> stages;
+};
