@@ -98,7 +98,10 @@ void console (benchmark::State& state)
     {
         double sum = 0.0;
         for (int i = 0; i < blockSize; ++i)
-            sum += console.one (left[i], true) + console.one (right[i], false);
+        {
+            const StereoSample y = console.process (StereoSample { (double) left[i], (double) right[i] });
+            sum += y[0] + y[1];
+        }
         benchmark::DoNotOptimize (sum);
     }
     reportPerFrame (state);

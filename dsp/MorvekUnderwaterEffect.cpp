@@ -182,22 +182,13 @@ void MorvekUnderwaterEffect::equalise (int numSamples, int channels)
 void MorvekUnderwaterEffect::saturate (juce::AudioBuffer<float>& buffer, int numSamples, int channels)
 {
     float* left = buffer.getWritePointer (0);
-    if (channels >= 2)
-    {
-        float* right = buffer.getWritePointer (1);
-        for (int i = 0; i < numSamples; ++i)
-        {
-            left[i] = (float) console.one ((double) left[i], true);
-            right[i] = (float) console.one ((double) right[i], false);
-        }
-        return;
-    }
-
+    float* right = channels >= 2 ? buffer.getWritePointer (1) : left;
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto x = (double) left[i];
-        left[i] = (float) console.one (x, true);
-        console.one (x, false);
+        const StereoSample y = console.process (StereoSample { (double) left[i], (double) right[i] });
+        left[i] = (float) y[0];
+        if (channels >= 2)
+            right[i] = (float) y[1];
     }
 }
 

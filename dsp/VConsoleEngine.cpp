@@ -38,6 +38,18 @@ double lookup (const Curve& curve, double u) noexcept
     }
     return u < 0.0 ? -magnitude : magnitude;
 }
+
+StereoSample lookup (const Curve& curve, StereoSample u) noexcept
+{
+    return StereoSample { lookup (curve, u[0]), lookup (curve, u[1]) };
+}
+
+// The transfer curve has a table for each sign.
+StereoSample transfer (StereoSample u) noexcept
+{
+    const auto side = [] (double x) { return lookup (x >= 0.0 ? transferPositive : transferNegative, x); };
+    return StereoSample { side (u[0]), side (u[1]) };
+}
 } // namespace
 
 void VConsoleEngine::Biquad::setFromPrototype (const std::array<double, 6>& prototype, double fs) noexcept
@@ -51,12 +63,12 @@ void VConsoleEngine::Biquad::setFromPrototype (const std::array<double, 6>& prot
     b0 = q0 + k * q1 + kk * q2;
     b1 = 2.0 * q0 - 2.0 * kk * q2;
     b2 = q0 - k * q1 + kk * q2;
-    x1 = x2 = y1 = y2 = 0.0;
+    x1 = x2 = y1 = y2 = StereoSample {};
 }
 
-double VConsoleEngine::Biquad::process (double x) noexcept
+StereoSample VConsoleEngine::Biquad::process (StereoSample x) noexcept
 {
-    const double y = (b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2) / a0;
+    const StereoSample y = (b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2) / a0;
     x2 = x1;
     x1 = x;
     y2 = y1;
@@ -70,24 +82,17 @@ void VConsoleEngine::prepare (double newSampleRate)
     drive = 2.0897351889304727;
     outputGain = 211.34890398366477;
     offset = 1.0e-15;
-    for (auto* filters : { &leftFilters, &rightFilters })
-    {
-        filters->emphasis.setFromPrototype (emphasisPrototype, sampleRate);
-        filters->output1.setFromPrototype (outputPrototype1, sampleRate);
-        filters->output2.setFromPrototype (outputPrototype2, sampleRate);
-    }
+    emphasis.setFromPrototype (emphasisPrototype, sampleRate);
+    output1.setFromPrototype (outputPrototype1, sampleRate);
+    output2.setFromPrototype (outputPrototype2, sampleRate);
 }
 
-double VConsoleEngine::one (double x, bool left) noexcept
+StereoSample VConsoleEngine::process (StereoSample x) noexcept
 {
-    if (left)
-        offset = -offset;
-    auto& filters = left ? leftFilters : rightFilters;
-
-    const double distorted = x + lookup (post, filters.emphasis.process (x));
-    const double u = distorted * drive;
-    const double m = lookup (u >= 0.0 ? transferPositive : transferNegative, u);
-    const double v = lookup (post, m) / drive;
-    const double y = filters.output2.process (filters.output1.process (v));
+    offset = -offset;
+    const StereoSample distorted = x + lookup (post, emphasis.process (x));
+    const StereoSample u = distorted * drive;
+    const StereoSample v = lookup (post, transfer (u)) / drive;
+    const StereoSample y = output2.process (output1.process (v));
     return y * outputGain - offset;
 }

@@ -1,9 +1,11 @@
 #include "SpectrumProbe.h"
 #include "dsp/ConsoleCurves.h"
 #include "dsp/VConsoleEngine.h"
+#include "reference/ReferenceVConsoleEngine.h"
 #include "tools/console-curves/CurveShapes.h"
 
 #include <gtest/gtest.h>
+#include <juce_core/juce_core.h>
 
 #include <algorithm>
 #include <limits>
@@ -21,8 +23,7 @@ std::vector<double> throughConsole (const std::vector<double>& input)
     std::vector<double> out (input.size());
     for (size_t i = 0; i < input.size(); ++i)
     {
-        out[i] = console.one (input[i], true);
-        console.one (input[i], false);
+        out[i] = console.process (StereoSample { input[i], input[i] })[0];
     }
     return out;
 }
@@ -39,8 +40,9 @@ TEST (ConsoleTest, SilenceGivesTheAlternatingOffsetOnBothSides)
     for (int i = 0; i < 1000; ++i)
     {
         const double expected = (i % 2 == 0) ? 1.0e-15 : -1.0e-15;
-        ASSERT_EQ (console.one (0.0, true), expected) << i;
-        ASSERT_EQ (console.one (0.0, false), expected) << i;
+        const StereoSample y = console.process (StereoSample {});
+        ASSERT_EQ (y[0], expected) << i;
+        ASSERT_EQ (y[1], expected) << i;
     }
 }
 
@@ -87,6 +89,28 @@ TEST (ConsoleTest, LoudInputIsLimitedAsymmetrically)
 
 // Whatever reaches the console, its lookups stay inside the curves and the
 // output stays within the curves' limits.
+// Both channels in one pass against the console as first written, a channel
+// at a time: every sample the same, on signals that reach every curve segment.
+TEST (ConsoleTest, MatchesTheStraightforwardConsoleExactly)
+{
+    for (const double sampleRate : { 44100.0, 96000.0 })
+    {
+        VConsoleEngine fast;
+        reference::VConsoleEngine slow;
+        fast.prepare (sampleRate);
+        slow.prepare (sampleRate);
+        juce::Random random (3);
+        for (int i = 0; i < 20000; ++i)
+        {
+            const double left = 4.0 * (random.nextDouble() - 0.5);
+            const double right = (i / 1000) % 2 == 0 ? 0.001 * left : std::sin (0.01 * i);
+            const StereoSample y = fast.process (StereoSample { left, right });
+            ASSERT_EQ (y[0], slow.one (left, true)) << i;
+            ASSERT_EQ (y[1], slow.one (right, false)) << i;
+        }
+    }
+}
+
 TEST (ConsoleTest, HugeOrNonFiniteInputSaturates)
 {
     for (const double x : { 1.0e12, -1.0e300, std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN() })
@@ -95,8 +119,7 @@ TEST (ConsoleTest, HugeOrNonFiniteInputSaturates)
         console.prepare (rate);
         for (int i = 0; i < 100; ++i)
         {
-            const double y = console.one (x, true);
-            console.one (x, false);
+            const double y = console.process (StereoSample { x, x })[0];
             ASSERT_TRUE (std::isfinite (y) && std::abs (y) < 1.0) << x << " gives " << y;
         }
     }
