@@ -17,26 +17,28 @@ constexpr std::array<double, 32> kWing { -0.000005, 0.000012, -0.000025, 0.00004
                                          -0.01647, 0.020254, -0.025272, 0.032309, -0.043056, 0.061915, -0.105047, 0.317956 };
 
 // Valve-like: negative half-waves are compressed slightly, positive ones pass.
-double saturate (double x) noexcept
-{
-    return x > 0.0 ? x : x / (1.0 + 0.01 * std::abs (x));
-}
-
+// Both results are computed and one is selected, as the sign of programme
+// material is too random to branch on.
 StereoSample saturate (StereoSample x) noexcept
 {
-    return StereoSample { saturate (x[0]), saturate (x[1]) };
+    const StereoSample magnitude = x < 0.0 ? -x : x;
+    const StereoSample compressed = x / (1.0 + 0.01 * magnitude);
+    return x > 0.0 ? x : compressed;
 }
 
-// A symmetric kernel's wing over a history of N samples, added in order to the centre term.
+// A symmetric kernel's wing over a history of N samples, plus the centre term.
+// Four partial sums run side by side rather than one long chain of additions,
+// which differs from the sum taken in order only by rounding.
 template <size_t N, size_t Taps>
 StereoSample symmetricSum (StereoSample centre, const DoubledHistory<StereoSample, N>& history,
                            const std::array<double, Taps>& wing) noexcept
 {
-    static_assert (2 * Taps == N);
-    StereoSample sum = centre;
-    for (size_t j = 0; j < Taps; ++j)
-        sum += wing[j] * (history[j] + history[N - 1 - j]);
-    return sum;
+    static_assert (2 * Taps == N && Taps % 4 == 0);
+    std::array<StereoSample, 4> partial { centre, StereoSample {}, StereoSample {}, StereoSample {} };
+    for (size_t j = 0; j < Taps; j += 4)
+        for (size_t p = 0; p < 4; ++p)
+            partial[p] += wing[j + p] * (history[j + p] + history[N - 1 - j - p]);
+    return (partial[0] + partial[1]) + (partial[2] + partial[3]);
 }
 } // namespace
 

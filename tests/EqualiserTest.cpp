@@ -124,8 +124,9 @@ TEST (DoubledHistoryTest, ReadsLikeAnArrayShiftedOnEveryPush)
 namespace
 {
 // Both channels in one pass, and the half-bands reduced to the phases that are
-// not zero, against the equaliser as first written: every sample the same.
-TEST (EqualiserTest, MatchesTheStraightforwardEqualiserExactly)
+// not zero and summed in four parts, against the equaliser as first written:
+// the same samples but for the rounding of the reordered sums.
+TEST (EqualiserTest, MatchesTheStraightforwardEqualiser)
 {
     const struct { double hfBoost, lfAtten; bool oversample; double rate; } cases[] {
         { 0.0, 0.0, true, 48000.0 }, { 1.0, 0.7, true, 44100.0 }, { 0.3, 0.2, false, 96000.0 }, { 0.0, 0.0, true, 22050.0 },
@@ -156,8 +157,8 @@ TEST (EqualiserTest, MatchesTheStraightforwardEqualiserExactly)
         }
         for (size_t i = 0; i < left.size(); ++i)
         {
-            ASSERT_EQ (left[i], slowLeft[i]) << "sample " << i << " at " << c.rate << " Hz";
-            ASSERT_EQ (right[i], slowRight[i]) << "sample " << i << " at " << c.rate << " Hz";
+            ASSERT_NEAR (left[i], slowLeft[i], 1.0e-13) << "sample " << i << " at " << c.rate << " Hz";
+            ASSERT_NEAR (right[i], slowRight[i], 1.0e-13) << "sample " << i << " at " << c.rate << " Hz";
         }
     }
 }
