@@ -1,6 +1,8 @@
-// Speed of the engine and of the processor's whole block, in nanoseconds per
-// stereo sample frame (per_frame, in seconds with an SI prefix) and as a realtime factor (seconds of audio per second).
+// Speed of each stage alone, of the whole engine (beside the engine as first
+// written) and of the processor's block, in time per stereo sample frame
+// (per_frame, in seconds with an SI prefix) and as a realtime factor.
 #include "plugin/PluginProcessor.h"
+#include "tests/reference/ReferenceMorvekUnderwaterEffect.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -28,45 +30,73 @@ void reportPerFrame (benchmark::State& state)
     state.counters["x_realtime"] = benchmark::Counter (frames / sampleRate, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// Arg: the slope index (1 = the default 24 dB/oct, 2 = the 48 dB/oct worst case).
-void engineProcess (benchmark::State& state)
+// Runs the block through `process` on a fresh copy of the noise every iteration.
+template <typename Process>
+void timeBlocks (benchmark::State& state, Process&& process)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
-    QMMorvekUnderwaterEffectAudioProcessor processor;   // supplies the default settings
-    auto& engine = processor.engine;
-    processor.prepareToPlay (sampleRate, blockSize);
-    engine.slope = (int) state.range (0);
-
     const auto input = noiseBlock();
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::ScopedNoDenormals noDenormals;
     for (auto _ : state)
     {
         buffer.makeCopyOf (input, true);
-        engine.process (buffer);
+        process (buffer);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
     reportPerFrame (state);
 }
 
-// The hall through its block adapter: the core runs once per two host samples.
+// Arg: the number of stages (1, 2 or 4); the cutoff moves every sample, as the LFO moves it.
+void depthFilter (benchmark::State& state)
+{
+    DepthFilter filter;
+    filter.prepare (sampleRate);
+    filter.setStages ((int) state.range (0), 1.7f);
+    float cutoff = 300.0f;
+    timeBlocks (state, [&] (juce::AudioBuffer<float>& buffer) {
+        for (int i = 0; i < blockSize; ++i)
+        {
+            cutoff = cutoff > 3000.0f ? 300.0f : cutoff * 1.0001f;
+            filter.setCutoffFrequency (cutoff);
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.setSample (ch, i, filter.processSample (ch, buffer.getSample (ch, i)));
+        }
+    });
+}
+
+// Arg: the spread in percent (0 skips the widening).
+void waves (benchmark::State& state)
+{
+    WavesStage stage;
+    stage.prepare (sampleRate, blockSize, 2);
+    const WavesStage::Settings settings { 2, 0.4f, 50.0f, 50.0f, (float) state.range (0) };
+    juce::AudioBuffer<float> output (2, blockSize);
+    timeBlocks (state, [&] (juce::AudioBuffer<float>& buffer) { stage.process (buffer, output, blockSize, 2, settings); });
+}
+
+// The hall's core alone: one step per two samples of each channel.
 void reverbCore (benchmark::State& state)
+{
+    quillmere::ConcertHall hall;
+    hall.prepare();
+    hall.updateDecay (5);
+    hall.updateDamping (50.0f);
+    timeBlocks (state, [&] (juce::AudioBuffer<float>& buffer) {
+        float* left = buffer.getWritePointer (0);
+        float* right = buffer.getWritePointer (1);
+        for (int i = 0; i < blockSize; i += 2)
+            hall.step (left[i], left[i + 1], right[i], right[i + 1]);
+    });
+}
+
+// The hall through its block adapter.
+void reverbAdapter (benchmark::State& state)
 {
     MorvekUnderwaterEffect::SarnReverb reverb;
     reverb.prepare (blockSize);
     reverb.hall.updateDecay (5);
     reverb.hall.updateDamping (50.0f);
-
-    const auto input = noiseBlock();
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    juce::ScopedNoDenormals noDenormals;
-    for (auto _ : state)
-    {
-        buffer.makeCopyOf (input, true);
-        reverb.process (buffer, blockSize, 2);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-    reportPerFrame (state);
+    timeBlocks (state, [&] (juce::AudioBuffer<float>& buffer) { reverb.process (buffer, blockSize, 2); });
 }
 
 void equaliser (benchmark::State& state)
@@ -74,37 +104,103 @@ void equaliser (benchmark::State& state)
     OrvaneP1AProcessor eq;
     eq.sampleRate = sampleRate;
     eq.applyProgramSettings();
-
-    const auto input = noiseBlock();
     std::vector<double> left ((size_t) blockSize), right ((size_t) blockSize);
-    for (auto _ : state)
-    {
-        std::copy (input.getReadPointer (0), input.getReadPointer (0) + blockSize, left.begin());
-        std::copy (input.getReadPointer (1), input.getReadPointer (1) + blockSize, right.begin());
+    timeBlocks (state, [&] (juce::AudioBuffer<float>& buffer) {
+        std::copy (buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize, left.begin());
+        std::copy (buffer.getReadPointer (1), buffer.getReadPointer (1) + blockSize, right.begin());
         eq.processBlock (left.data(), right.data(), blockSize);
         benchmark::DoNotOptimize (left.data());
-    }
-    reportPerFrame (state);
+    });
 }
 
 void console (benchmark::State& state)
 {
     VConsoleEngine console;
     console.prepare (sampleRate);
-    const auto input = noiseBlock();
-    const float* left = input.getReadPointer (0);
-    const float* right = input.getReadPointer (1);
-    for (auto _ : state)
-    {
-        double sum = 0.0;
+    timeBlocks (state, [&] (juce::AudioBuffer<float>& buffer) {
+        float* left = buffer.getWritePointer (0);
+        float* right = buffer.getWritePointer (1);
         for (int i = 0; i < blockSize; ++i)
         {
             const StereoSample y = console.process (StereoSample { (double) left[i], (double) right[i] });
-            sum += y[0] + y[1];
+            left[i] = (float) y[0];
+            right[i] = (float) y[1];
         }
-        benchmark::DoNotOptimize (sum);
+    });
+}
+
+// The engine with the processor's default settings; arg: the slope index
+// (1 = the default 24 dB/oct, 2 = the 48 dB/oct worst case, with full spread and feedback).
+template <typename Engine>
+void configure (Engine& engine, const MorvekUnderwaterEffect& defaults, int slope)
+{
+    engine.wavesMode = defaults.wavesMode.load();
+    engine.wavesRate = defaults.wavesRate.load();
+    engine.wavesDepth = defaults.wavesDepth.load();
+    engine.cutoffHz = defaults.cutoffHz.load();
+    engine.resonance = defaults.resonance.load();
+    engine.lfoShape = defaults.lfoShape.load();
+    engine.lfoRate = defaults.lfoRate.load();
+    engine.lfoDepth = defaults.lfoDepth.load();
+    engine.spaceMode = defaults.spaceMode.load();
+    engine.preDelayMs = defaults.preDelayMs.load();
+    engine.damp = defaults.damp.load();
+    engine.tone = defaults.tone.load();
+    engine.wet = defaults.wet.load();
+    engine.slope = slope;
+    engine.wavesSpread = slope == 2 ? 100.0f : defaults.wavesSpread.load();
+    engine.wavesFeedback = slope == 2 ? 100.0f : defaults.wavesFeedback.load();
+}
+
+// The processor's engine, configured as above and prepared.
+struct PreparedEngine
+{
+    explicit PreparedEngine (int slope)
+    {
+        configure (processor.engine, processor.engine, slope);
+        processor.engine.prepare (sampleRate, blockSize, 2);
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    QMMorvekUnderwaterEffectAudioProcessor processor;   // supplies the default settings
+    MorvekUnderwaterEffect& engine = processor.engine;
+};
+
+void engineProcess (benchmark::State& state)
+{
+    PreparedEngine prepared ((int) state.range (0));
+    timeBlocks (state, [&] (juce::AudioBuffer<float>& buffer) { prepared.engine.process (buffer); });
+}
+
+// Silence after 30 s of silence must cost what noise costs: nothing may decay into subnormals.
+void engineAfterSilence (benchmark::State& state)
+{
+    PreparedEngine prepared (1);
+    juce::ScopedNoDenormals noDenormals;
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    for (int b = 0; b < (int) (30.0 * sampleRate) / blockSize; ++b)
+    {
+        buffer.clear();
+        prepared.engine.process (buffer);
+    }
+    for (auto _ : state)
+    {
+        buffer.clear();
+        prepared.engine.process (buffer);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
     reportPerFrame (state);
+}
+
+// The engine as first written, for comparison.
+void straightforwardEngine (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    QMMorvekUnderwaterEffectAudioProcessor processor;
+    reference::MorvekUnderwaterEffect engine (1);
+    configure (engine, processor.engine, (int) state.range (0));
+    engine.prepare (sampleRate, blockSize, 2);
+    timeBlocks (state, [&] (juce::AudioBuffer<float>& buffer) { engine.process (buffer); });
 }
 
 void processorBlock (benchmark::State& state)
@@ -113,23 +209,18 @@ void processorBlock (benchmark::State& state)
     QMMorvekUnderwaterEffectAudioProcessor processor;
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
-
-    const auto input = noiseBlock();
-    juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
-    for (auto _ : state)
-    {
-        buffer.makeCopyOf (input, true);
-        processor.processBlock (buffer, midi);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-    reportPerFrame (state);
+    timeBlocks (state, [&] (juce::AudioBuffer<float>& buffer) { processor.processBlock (buffer, midi); });
 }
 } // namespace
 
-BENCHMARK (engineProcess)->ArgName ("slope")->Arg (1)->Arg (2);
+BENCHMARK (depthFilter)->ArgName ("stages")->Arg (1)->Arg (2)->Arg (4);
+BENCHMARK (waves)->ArgName ("spread")->Arg (0)->Arg (100);
 BENCHMARK (reverbCore);
+BENCHMARK (reverbAdapter);
 BENCHMARK (equaliser);
 BENCHMARK (console);
+BENCHMARK (engineProcess)->ArgName ("slope")->Arg (1)->Arg (2);
+BENCHMARK (engineAfterSilence);
+BENCHMARK (straightforwardEngine)->ArgName ("slope")->Arg (1)->Arg (2);
 BENCHMARK (processorBlock);
-

@@ -7,7 +7,6 @@ namespace
 constexpr float butterworthQ = 0.70710677f;
 constexpr float twoPi = 6.2831855f;
 constexpr float minimumCutoffHz = 20.0f;
-constexpr float maximumFeedback = 0.95f;
 } // namespace
 
 MorvekUnderwaterEffect::MorvekUnderwaterEffect()
@@ -20,17 +19,6 @@ int MorvekUnderwaterEffect::activeDepthStages (int slopeIndex) noexcept
     if (slopeIndex <= 0)
         return 1;
     return slopeIndex == 1 ? 2 : 4;
-}
-
-float MorvekUnderwaterEffect::wavesRegisterHz (int wavesModeIndex) noexcept
-{
-    switch (wavesModeIndex)
-    {
-        case 0: return 50.0f;
-        case 1: return 150.0f;
-        case 2: return 350.0f;
-        default: return 600.0f;
-    }
 }
 
 float MorvekUnderwaterEffect::lfoValue (int shape, float phase, float heldRandom) noexcept
@@ -66,21 +54,12 @@ void MorvekUnderwaterEffect::prepare (double newSampleRate, int maxBlockSize, in
 
     depthFilter.prepare (sampleRate);
 
-    wavesResonator.prepare (spec);
-    wavesResonator.setType (juce::dsp::StateVariableTPTFilterType::bandpass);
-    wavesResonator.setResonance (2.0f);
+    waves.prepare (sampleRate, maxBlockSize, numChannels);
 
     toneFilter.prepare (spec);
     toneFilter.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
     toneFilter.setResonance (butterworthQ);
 
-    spreadHighpass.prepare (spec);
-    spreadHighpass.setType (juce::dsp::StateVariableTPTFilterType::highpass);
-    spreadHighpass.setCutoffFrequency (120.0f);
-    spreadHighpass.setResonance (butterworthQ);
-
-    spreadDelay.setMaximumDelayInSamples ((int) (sampleRate * 0.02) + 4);
-    spreadDelay.prepare (spec);
     preDelay.setMaximumDelayInSamples ((int) (sampleRate * 0.25) + 4);
     preDelay.prepare (spec);
 
@@ -104,34 +83,32 @@ void MorvekUnderwaterEffect::prepare (double newSampleRate, int maxBlockSize, in
 void MorvekUnderwaterEffect::reset()
 {
     depthFilter.reset();
-    wavesResonator.reset();
+    waves.reset();
     toneFilter.reset();
-    spreadHighpass.reset();
-    spreadDelay.reset();
     preDelay.reset();
     reverb.reset();
     appliedSpaceMode = -1;
     appliedDamp = -1.0f;
     equaliser.resetState();
-    wavesFeedbackState.fill (0.0f);
     for (auto* bus : { &filteredBus, &wavesBus, &reverbBus })
         bus->clear();
-    lfoPhase = wavesPhase = randomHold = 0.0f;
+    lfoPhase = randomHold = 0.0f;
 }
 
 void MorvekUnderwaterEffect::process (juce::AudioBuffer<float>& buffer)
 {
     const int numSamples = buffer.getNumSamples();
-    // The feedback memory holds eight channels; accepted layouts never exceed two.
-    const int channels = juce::jmin (buffer.getNumChannels(), numChannels, (int) wavesFeedbackState.size());
+    // The stages keep state for eight channels; accepted layouts never exceed two.
+    const int channels = juce::jmin (buffer.getNumChannels(), numChannels, WavesStage::maxChannels);
     if (numSamples == 0 || channels == 0)
         return;
 
     const auto nyquistLimit = (float) (0.49 * sampleRate);
-    runSampleLoop (buffer, numSamples, channels, nyquistLimit);
-
-    if (channels >= 2)
-        spreadWaves (numSamples);
+    runDepthFilter (buffer, numSamples, channels, nyquistLimit);
+    waves.process (buffer, wavesBus, numSamples, channels,
+                   { wavesMode.load (std::memory_order_relaxed), wavesRate.load (std::memory_order_relaxed),
+                     wavesDepth.load (std::memory_order_relaxed), wavesFeedback.load (std::memory_order_relaxed),
+                     wavesSpread.load (std::memory_order_relaxed) });
 
     equalise (numSamples, channels);
 
@@ -192,77 +169,33 @@ void MorvekUnderwaterEffect::saturate (juce::AudioBuffer<float>& buffer, int num
     }
 }
 
-// Audio thread: depth filter and waves resonator in parallel, sample by sample.
-void MorvekUnderwaterEffect::runSampleLoop (juce::AudioBuffer<float>& buffer, int numSamples, int channels, float nyquistLimit)
+// Audio thread: the depth filter, its cutoff swept by the LFO sample by sample.
+void MorvekUnderwaterEffect::runDepthFilter (const juce::AudioBuffer<float>& buffer, int numSamples, int channels, float nyquistLimit)
 {
     const int stages = activeDepthStages (slope.load (std::memory_order_relaxed));
-    const float lastStageQ = resonance.load (std::memory_order_relaxed) * 0.01f * 4.0f + 0.5f;
-    depthFilter.setStages (stages, lastStageQ);
+    depthFilter.setStages (stages, resonance.load (std::memory_order_relaxed) * 0.01f * 4.0f + 0.5f);
 
     const float octaves = lfoDepth.load (std::memory_order_relaxed) * 0.01f * 2.0f;
     const int shape = lfoShape.load (std::memory_order_relaxed);
     const auto lfoInc = (float) (lfoRate.load (std::memory_order_relaxed) / sampleRate);
-    const auto wavesInc = (float) (wavesRate.load (std::memory_order_relaxed) / sampleRate);
-
-    wavesResonator.setCutoffFrequency (std::min (nyquistLimit, wavesRegisterHz (wavesMode.load (std::memory_order_relaxed))));
-    const float feedback = juce::jlimit (0.0f, maximumFeedback, wavesFeedback.load (std::memory_order_relaxed) * 0.01f * maximumFeedback);
-    const float wavesLevel = wavesDepth.load (std::memory_order_relaxed) * 0.01f;
 
     for (int i = 0; i < numSamples; ++i)
     {
         const float lfo = lfoValue (shape, lfoPhase, randomHold);
-        const float cutoff = modulatedCutoffHz (lfo, octaves, cutoffHz.load (std::memory_order_relaxed), nyquistLimit);
-        depthFilter.setCutoffFrequency (cutoff);
-
-        const float wavesGain = (std::sin (twoPi * wavesPhase) * 0.5f + 0.5f) * wavesLevel;
+        depthFilter.setCutoffFrequency (modulatedCutoffHz (lfo, octaves, cutoffHz.load (std::memory_order_relaxed), nyquistLimit));
 
         for (int ch = 0; ch < channels; ++ch)
-        {
-            const float x = buffer.getSample (ch, i);
-
-            filteredBus.setSample (ch, i, depthFilter.processSample (ch, x));
-
-            auto& state = wavesFeedbackState[(size_t) ch];
-            state = wavesResonator.processSample (ch, x + feedback * std::tanh (state));
-            wavesBus.setSample (ch, i, state * wavesGain);
-        }
+            filteredBus.setSample (ch, i, depthFilter.processSample (ch, buffer.getSample (ch, i)));
 
         const float previousLfoPhase = lfoPhase;
         lfoPhase += lfoInc;
         if (lfoPhase >= 1.0f)
             lfoPhase -= 1.0f;
-        wavesPhase += wavesInc;
-        if (wavesPhase >= 1.0f)
-            wavesPhase -= 1.0f;
 
         // A new sample-and-hold value every LFO cycle, whatever the shape, so the
         // sequence does not depend on when the random shape was chosen.
         if (lfoPhase < previousLfoPhase)
             randomHold = random.nextFloat() * 2.0f - 1.0f;
-    }
-}
-
-// Audio thread: a delayed, high-passed mid signal added to the left and taken
-// from the right widens the waves without moving their centre.
-void MorvekUnderwaterEffect::spreadWaves (int numSamples)
-{
-    const float spread = wavesSpread.load (std::memory_order_relaxed);
-    if (! (spread > 0.01f))
-        return;
-
-    const float side = std::min (0.5f, spread * 0.01f * 0.5f);
-    spreadDelay.setDelay ((float) ((side * 0.013 + 0.002) * sampleRate));
-    const float direct = 1.0f - side * side;
-
-    float* left = wavesBus.getWritePointer (0);
-    float* right = wavesBus.getWritePointer (1);
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const float mid = (left[i] + right[i]) * 0.5f;
-        spreadDelay.pushSample (0, spreadHighpass.processSample (0, mid));
-        const float widened = side * spreadDelay.popSample (0);
-        left[i] = direct * left[i] + widened;
-        right[i] = direct * right[i] - widened;
     }
 }
 

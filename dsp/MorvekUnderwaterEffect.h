@@ -7,6 +7,7 @@
 #include "DepthFilter.h"
 #include "OrvaneP1AProcessor.h"
 #include "VConsoleEngine.h"
+#include "WavesStage.h"
 
 #include <array>
 #include <atomic>
@@ -43,12 +44,11 @@ public:
     static float toneCutoffHz (float toneSetting, float nyquistLimit) noexcept;
 
     static int activeDepthStages (int slopeIndex) noexcept;
-    static float wavesRegisterHz (int wavesModeIndex) noexcept;
 
     const DepthFilter& getDepthFilter() const noexcept { return depthFilter; }
     const quillmere::ConcertHall& getHall() const noexcept { return reverb.hall; }
     float getLfoPhase() const noexcept { return lfoPhase; }
-    float getWavesResonatorOutput (size_t channel) const noexcept { return wavesFeedbackState[channel]; }
+    float getWavesResonatorOutput (size_t channel) const noexcept { return waves.getResonatorOutput (channel); }
     float getRandomHold() const noexcept { return randomHold; }
 
     std::atomic<int> wavesMode { 0 };
@@ -91,8 +91,7 @@ private:
     using Filter = juce::dsp::StateVariableTPTFilter<float>;
     using Delay = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear>;
 
-    void runSampleLoop (juce::AudioBuffer<float>& buffer, int numSamples, int channels, float nyquistLimit);
-    void spreadWaves (int numSamples);
+    void runDepthFilter (const juce::AudioBuffer<float>& buffer, int numSamples, int channels, float nyquistLimit);
     void delaySend (int numSamples, int channels);
     void applySpaceSettings();
     void addToneAndWet (juce::AudioBuffer<float>& buffer, int numSamples, int channels, float nyquistLimit);
@@ -104,13 +103,10 @@ private:
     int numChannels = 2;
 
     DepthFilter depthFilter;
-    Filter wavesResonator;
+    WavesStage waves;
     Filter toneFilter;
     Delay preDelay;
     SarnReverb reverb;
-    std::array<float, 8> wavesFeedbackState {};
-    Filter spreadHighpass;
-    Delay spreadDelay;
     int appliedSpaceMode = -1;
     float appliedDamp = -1.0f;
     OrvaneP1AProcessor equaliser;
@@ -120,7 +116,7 @@ private:
 
     juce::AudioBuffer<float> filteredBus, wavesBus, reverbBus;
 
-    float lfoPhase = 0.0f, wavesPhase = 0.0f;
+    float lfoPhase = 0.0f;
     float randomHold = 0.0f;
     juce::Random random;
 

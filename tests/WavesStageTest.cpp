@@ -123,6 +123,6 @@ TEST_F (WavesStageTest, RegisterTableTunesTheResonator)
 {
     const struct { int mode; float hz; } cases[] { { 0, 50.0f }, { 1, 150.0f }, { 2, 350.0f }, { 3, 600.0f }, { 9, 600.0f }, { -1, 600.0f } };
     for (const auto& c : cases)
-        EXPECT_EQ (MorvekUnderwaterEffect::wavesRegisterHz (c.mode), c.hz) << c.mode;
+        EXPECT_EQ (WavesStage::registerHz (c.mode), c.hz) << c.mode;
 }
 } // namespace

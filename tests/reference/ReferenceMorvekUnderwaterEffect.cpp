@@ -173,7 +173,7 @@ void MorvekUnderwaterEffect::runSampleLoop (juce::AudioBuffer<float>& buffer, in
     const auto lfoInc = (float) (lfoRate.load (std::memory_order_relaxed) / sampleRate);
     const auto wavesInc = (float) (wavesRate.load (std::memory_order_relaxed) / sampleRate);
 
-    wavesResonator.setCutoffFrequency (std::min (nyquistLimit, ::MorvekUnderwaterEffect::wavesRegisterHz (wavesMode.load (std::memory_order_relaxed))));
+    wavesResonator.setCutoffFrequency (std::min (nyquistLimit, WavesStage::registerHz (wavesMode.load (std::memory_order_relaxed))));
     const float feedback = juce::jlimit (0.0f, maximumFeedback, wavesFeedback.load (std::memory_order_relaxed) * 0.01f * maximumFeedback);
     const float wavesLevel = wavesDepth.load (std::memory_order_relaxed) * 0.01f;
 

@@ -1,0 +1,99 @@
+#include "WavesStage.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float butterworthQ = 0.70710677f;
+constexpr float twoPi = 6.2831855f;
+constexpr float maximumFeedback = 0.95f;
+} // namespace
+
+float WavesStage::registerHz (int mode) noexcept
+{
+    switch (mode)
+    {
+        case 0: return 50.0f;
+        case 1: return 150.0f;
+        case 2: return 350.0f;
+        default: return 600.0f;
+    }
+}
+
+void WavesStage::prepare (double newSampleRate, int maxBlockSize, int channels)
+{
+    sampleRate = newSampleRate;
+    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) juce::jmax (0, maxBlockSize),
+                                        (juce::uint32) juce::jmax (1, channels) };
+
+    resonator.prepare (spec);
+    resonator.setType (juce::dsp::StateVariableTPTFilterType::bandpass);
+    resonator.setResonance (2.0f);
+
+    spreadHighpass.prepare (spec);
+    spreadHighpass.setType (juce::dsp::StateVariableTPTFilterType::highpass);
+    spreadHighpass.setCutoffFrequency (120.0f);
+    spreadHighpass.setResonance (butterworthQ);
+
+    spreadDelay.setMaximumDelayInSamples ((int) (sampleRate * 0.02) + 4);
+    spreadDelay.prepare (spec);
+    reset();
+}
+
+void WavesStage::reset()
+{
+    resonator.reset();
+    spreadHighpass.reset();
+    spreadDelay.reset();
+    feedbackState.fill (0.0f);
+    phase = 0.0f;
+}
+
+void WavesStage::process (const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& output,
+                          int numSamples, int channels, const Settings& settings)
+{
+    const auto nyquistLimit = (float) (0.49 * sampleRate);
+    resonator.setCutoffFrequency (std::min (nyquistLimit, registerHz (settings.mode)));
+    const float feedback = juce::jlimit (0.0f, maximumFeedback, settings.feedbackPercent * 0.01f * maximumFeedback);
+    const float level = settings.depthPercent * 0.01f;
+    const auto increment = (float) (settings.rateHz / sampleRate);
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float gain = (std::sin (twoPi * phase) * 0.5f + 0.5f) * level;
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            auto& state = feedbackState[(size_t) ch];
+            state = resonator.processSample (ch, input.getSample (ch, i) + feedback * std::tanh (state));
+            output.setSample (ch, i, state * gain);
+        }
+        phase += increment;
+        if (phase >= 1.0f)
+            phase -= 1.0f;
+    }
+
+    if (channels >= 2)
+        spread (output, numSamples, settings.spreadPercent);
+}
+
+// Widens the waves without moving their centre.
+void WavesStage::spread (juce::AudioBuffer<float>& output, int numSamples, float spreadPercent)
+{
+    if (! (spreadPercent > 0.01f))
+        return;
+
+    const float side = std::min (0.5f, spreadPercent * 0.01f * 0.5f);
+    spreadDelay.setDelay ((float) ((side * 0.013 + 0.002) * sampleRate));
+    const float direct = 1.0f - side * side;
+
+    float* left = output.getWritePointer (0);
+    float* right = output.getWritePointer (1);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float mid = (left[i] + right[i]) * 0.5f;
+        spreadDelay.pushSample (0, spreadHighpass.processSample (0, mid));
+        const float widened = side * spreadDelay.popSample (0);
+        left[i] = direct * left[i] + widened;
+        right[i] = direct * right[i] - widened;
+    }
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+
+// The waves: a band-pass resonator fed back through a soft clip, its level
+// swelling with a slow sine, then widened in stereo by a delayed, high-passed
+// mid signal added to one side and taken from the other.
+class WavesStage
+{
+public:
+    static constexpr int maxChannels = 8;
+
+    struct Settings
+    {
+        int mode = 0;
+        float rateHz = 1.0f;
+        float depthPercent = 50.0f;
+        float feedbackPercent = 0.0f;
+        float spreadPercent = 50.0f;
+    };
+
+    void prepare (double newSampleRate, int maxBlockSize, int channels);
+    void reset();
+
+    // Audio thread: the waves of the input's first channels into the output's.
+    void process (const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& output,
+                  int numSamples, int channels, const Settings& settings);
+
+    static float registerHz (int mode) noexcept;
+
+    float getResonatorOutput (size_t channel) const noexcept { return feedbackState[channel]; }
+
+private:
+    using Filter = juce::dsp::StateVariableTPTFilter<float>;
+    using Delay = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear>;
+
+    void spread (juce::AudioBuffer<float>& output, int numSamples, float spreadPercent);
+
+    double sampleRate = 44100.0;
+    Filter resonator;
+    std::array<float, maxChannels> feedbackState {};
+    Filter spreadHighpass;
+    Delay spreadDelay;
+    float phase = 0.0f;
+};
