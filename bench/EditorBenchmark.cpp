@@ -21,20 +21,26 @@ void paintEditor (benchmark::State& state)
     }
 }
 
-// What one slider movement repaints: the slider and its shadow.
+// The area of a slider and its shadow repainted. Arg 1: the slider moves to a
+// new frame first, which is scaled and composed before the area is painted.
 void partialRepaint (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     QMMorvekUnderwaterEffectAudioProcessor processor;
-    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
-    const float rx = (float) editor->getWidth() / designWidth, ry = (float) editor->getHeight() / designHeight;
+    QMMorvekUnderwaterEffectAudioProcessorEditor editor (processor);
+    const float rx = (float) editor.getWidth() / designWidth, ry = (float) editor.getHeight() / designHeight;
     const auto area = scaleToWindow (getSliderSpecs()[1].bounds, rx, ry).getUnion (scaleToWindow (getShadowStripSpecs()[1].bounds, rx, ry));
-    juce::Image target (juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
+    juce::Image target (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
+    auto& slider = editor.getSlider (1);
+    bool atTop = false;
     for (auto _ : state)
     {
+        atTop = ! atTop;
+        if (state.range (0) == 1)
+            slider.setValue (atTop ? slider.getMaximum() : slider.getMinimum(), juce::sendNotificationSync);
         juce::Graphics g (target);
         g.reduceClipRegion (area);
-        editor->paintEntireComponent (g, false);
+        editor.paintEntireComponent (g, false);
     }
 }
 
@@ -59,6 +65,6 @@ void constructProcessor (benchmark::State& state)
 } // namespace
 
 BENCHMARK (paintEditor)->Args ({ 1152, 647 })->Args ({ 1920, 1079 })->Unit (benchmark::kMillisecond);
-BENCHMARK (partialRepaint)->Unit (benchmark::kMicrosecond);
+BENCHMARK (partialRepaint)->ArgName ("moved")->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 BENCHMARK (openEditor)->Unit (benchmark::kMillisecond);
 BENCHMARK (constructProcessor)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);

@@ -230,6 +230,34 @@ TEST_F (EditorTest, DrawsTheWholeWindowFromItsImages)
         EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (snapshot, out));
     }
 }
+// Moved controls are composed again in their own areas only: the picture must
+// be what an editor opened afresh at the new settings draws in whole.
+TEST_F (EditorTest, AMovedControlRedrawsAsAFreshEditorDraws)
+{
+    ASSERT_TRUE (processor.filmstrips.baseImage.isValid()) << "no images beside the test program";
+    auto editor = openEditor();
+    editor->setSize (1400, 786);
+    editor->createComponentSnapshot (editor->getLocalBounds());   // composes everything once
+    const auto move = [&] (int index, double proportion) {
+        auto& slider = editor->getSlider (index);
+        slider.setValue (slider.proportionOfLengthToValue (proportion), juce::sendNotificationSync);
+    };
+    move (1, 1.0);    // a control with a shadow
+    move (12, 0.0);   // another, whose shadow overlaps others
+    move (7, 0.37);
+    editor->timerCallback();   // the value labels follow
+    const auto moved = editor->createComponentSnapshot (editor->getLocalBounds());
+
+    auto fresh = openEditor();
+    fresh->setSize (1400, 786);
+    ASSERT_EQ (fresh->getSlider (1).getValue(), editor->getSlider (1).getValue());
+    const auto expected = fresh->createComponentSnapshot (fresh->getLocalBounds());
+    int differing = 0;
+    for (int y = 0; y < expected.getHeight(); ++y)
+        for (int x = 0; x < expected.getWidth(); ++x)
+            differing += moved.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_EQ (differing, 0);
+}
 } // namespace
 
 namespace

@@ -33,4 +33,40 @@ TEST (EditorWindowTest, OpensInARealWindowAndDrawsIt)
 
     editor->removeFromDesktop();
 }
+
+// Lies over the editor and counts how often the area beneath it is painted.
+struct PaintCounter : juce::Component
+{
+    PaintCounter() { setInterceptsMouseClicks (false, false); }
+    void paint (juce::Graphics&) override { ++paints; }
+    int paints = 0;
+};
+
+// Without sound or a hand on a control, the window stays still; the glow
+// following the output repaints it.
+TEST (EditorWindowTest, AnIdleEditorRepaintsNothing)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "no display";
+
+    QMMorvekUnderwaterEffectAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    PaintCounter counter;
+    editor->addAndMakeVisible (counter);
+    counter.setBounds (editor->getLocalBounds());
+    installLenientXErrorHandler();
+    editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    editor->setVisible (true);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+
+    counter.paints = 0;
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (1000);
+    EXPECT_EQ (counter.paints, 0);
+
+    processor.outputLevel = 0.8f;
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    EXPECT_GT (counter.paints, 0);
+
+    editor->removeFromDesktop();
+}
 } // namespace

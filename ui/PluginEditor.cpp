@@ -196,7 +196,8 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::resized()
     }
 }
 
-void QMMorvekUnderwaterEffectAudioProcessorEditor::drawStrip (juce::Graphics& g, const FilmstripRenderer::Quarters& quarters, int frame,
+void QMMorvekUnderwaterEffectAudioProcessorEditor::drawStrip (juce::Graphics& g, ScaledFrameCache& cache,
+                                                              const FilmstripRenderer::Quarters& quarters, int frame,
                                                               juce::Rectangle<float> designBounds, juce::Rectangle<int> clip) const
 {
     const float rx = (float) getWidth() / designWidth;
@@ -206,50 +207,93 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::drawStrip (juce::Graphics& g,
     const auto rounded = scaleToWindow (destination, 1.0f, 1.0f);
     if (rounded.getWidth() <= 0 || rounded.getHeight() <= 0 || ! rounded.intersects (clip))
         return;
-    FilmstripRenderer::drawQ (g, quarters.data(), frame, destination);
+    cache.draw (g, quarters, frame, destination);
 }
 
+// The body, shadows and strips are composed into one picture at the window's
+// size, and only a moved control's area is composed again, so a repaint
+// copies pixels and scales nothing.
 void QMMorvekUnderwaterEffectAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colours::black);
-    if (! controlsInitialised)
-        return;
-
     const int width = getWidth(), height = getHeight();
-    if ((backgroundDirty || cachedBackground.getWidth() != width || cachedBackground.getHeight() != height) && width > 0 && height > 0)
+    if (! controlsInitialised || width <= 0 || height <= 0)
+    {
+        g.fillAll (juce::Colours::black);
+        return;
+    }
+
+    if (backgroundDirty || composed.getWidth() != width || composed.getHeight() != height)
     {
         cachedBackground = juce::Image (juce::Image::ARGB, width, height, true);
+        juce::Graphics cache (cachedBackground);
+        cache.fillAll (juce::Colours::black);
         if (renderer.baseImage.isValid())
-        {
-            juce::Graphics cache (cachedBackground);
             cache.drawImageTransformed (renderer.baseImage,
                                         juce::AffineTransform::scale ((float) width / (float) renderer.baseImage.getWidth(),
                                                                       (float) height / (float) renderer.baseImage.getHeight()));
-        }
+        composed = juce::Image (juce::Image::ARGB, width, height, false);
+        compose (getLocalBounds());
+        composedFrame = renderer.frameIndex;
+        cachedGlow = {};
         backgroundDirty = false;
     }
-    g.drawImageAt (cachedBackground, 0, 0);
-
-    const auto clip = g.getClipBounds();
-    if (clip.getWidth() > 0 && clip.getHeight() > 0)
-    {
-        for (const auto& shadow : getShadowStripSpecs())
-            drawStrip (g, renderer.shadowStrips[(size_t) shadow.index], renderer.frameIndex[(size_t) shadow.index], shadow.bounds, clip);
-        const auto& specs = getSliderSpecs();
-        for (size_t i = 0; i < specs.size(); ++i)
-            drawStrip (g, renderer.strips[i], renderer.frameIndex[i], specs[i].bounds, clip);
-    }
+    for (size_t i = 0; i < composedFrame.size(); ++i)
+        if (composedFrame[i] != renderer.frameIndex[i])
+        {
+            compose (areaOfControl (i));
+            composedFrame[i] = renderer.frameIndex[i];
+        }
+    g.drawImageAt (composed, 0, 0);
 
     if (glowLevel > 0.001f && renderer.glowImage.isValid())
+        drawGlow (g);
+}
+
+void QMMorvekUnderwaterEffectAudioProcessorEditor::compose (juce::Rectangle<int> area)
+{
+    juce::Graphics g (composed);
+    if (! g.reduceClipRegion (area))
+        return;
+    g.drawImageAt (cachedBackground, 0, 0);
+    for (const auto& shadow : getShadowStripSpecs())
     {
-        const float rx = (float) width / designWidth, ry = (float) height / designHeight;
-        juce::Graphics::ScopedSaveState state (g);
-        g.setOpacity (juce::jlimit (0.0f, 1.0f, glowLevel));
-        g.drawImageTransformed (renderer.glowImage,
-                                juce::AffineTransform::scale (kGlowDesignBounds.getWidth() * rx / (float) renderer.glowImage.getWidth(),
-                                                              kGlowDesignBounds.getHeight() * ry / (float) renderer.glowImage.getHeight())
-                                    .translated (kGlowDesignBounds.getX() * rx, kGlowDesignBounds.getY() * ry));
+        const auto index = (size_t) shadow.index;
+        drawStrip (g, shadowCaches[index], renderer.shadowStrips[index], renderer.frameIndex[index], shadow.bounds, area);
     }
+    const auto& specs = getSliderSpecs();
+    for (size_t i = 0; i < specs.size(); ++i)
+        drawStrip (g, stripCaches[i], renderer.strips[i], renderer.frameIndex[i], specs[i].bounds, area);
+}
+
+// A control and its shadow, in window pixels.
+juce::Rectangle<int> QMMorvekUnderwaterEffectAudioProcessorEditor::areaOfControl (size_t index) const
+{
+    const float rx = (float) getWidth() / designWidth, ry = (float) getHeight() / designHeight;
+    auto area = scaleToWindow (getSliderSpecs()[index].bounds, rx, ry);
+    for (const auto& shadow : getShadowStripSpecs())
+        if ((size_t) shadow.index == index)
+            if (const auto shadowArea = scaleToWindow (shadow.bounds, rx, ry); ! shadowArea.isEmpty())
+                area = area.getUnion (shadowArea);
+    return area.getIntersection (getLocalBounds());
+}
+
+void QMMorvekUnderwaterEffectAudioProcessorEditor::drawGlow (juce::Graphics& g)
+{
+    const float rx = (float) getWidth() / designWidth, ry = (float) getHeight() / designHeight;
+    const auto area = scaleToWindow (kGlowDesignBounds, rx, ry);
+    if (area.isEmpty())
+        return;
+    if (! cachedGlow.isValid())
+    {
+        cachedGlow = juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+        juce::Graphics cache (cachedGlow);
+        cache.drawImageTransformed (renderer.glowImage,
+                                    juce::AffineTransform::scale ((float) area.getWidth() / (float) renderer.glowImage.getWidth(),
+                                                                  (float) area.getHeight() / (float) renderer.glowImage.getHeight()));
+    }
+    juce::Graphics::ScopedSaveState state (g);
+    g.setOpacity (juce::jlimit (0.0f, 1.0f, glowLevel));
+    g.drawImageAt (cachedGlow, area.getX(), area.getY());
 }
 
 // Every 33 ms: frames and labels follow the parameters, the glow follows the output.
@@ -294,14 +338,6 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::sliderValueChanged (juce::Sli
     const auto index = (size_t) std::distance (sliders.begin(), found);
     lastFrameIndex[index] = renderer.frameIndex[index] = FilmstripRenderer::frameIndexFor (*slider);
 
-    const float rx = (float) getWidth() / designWidth, ry = (float) getHeight() / designHeight;
-    auto area = scaleToWindow (getSliderSpecs()[index].bounds, rx, ry);
-    for (const auto& shadow : getShadowStripSpecs())
-        if ((size_t) shadow.index == index)
-            if (const auto shadowArea = scaleToWindow (shadow.bounds, rx, ry); ! shadowArea.isEmpty())
-                area = area.getUnion (shadowArea);
-
-    area = area.getIntersection (getLocalBounds());
-    if (! area.isEmpty())
+    if (const auto area = areaOfControl (index); ! area.isEmpty())
         repaint (area);
 }

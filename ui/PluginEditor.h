@@ -2,6 +2,7 @@
 
 #include "FilmstripRenderer.h"
 #include "MidiLearnComponent.h"
+#include "ScaledFrameCache.h"
 #include "TaskbarComponent.h"
 #include "TransparentHorizontalSliderLAF.h"
 #include "TransparentSliderLAF.h"
@@ -43,8 +44,11 @@ private:
     void sliderValueChanged (juce::Slider*) override;
     void applyLabelEdit (int index);
     juce::RangedAudioParameter* parameterFor (int index) const;
-    void drawStrip (juce::Graphics& g, const FilmstripRenderer::Quarters& quarters, int frame,
+    void drawStrip (juce::Graphics& g, ScaledFrameCache& cache, const FilmstripRenderer::Quarters& quarters, int frame,
                     juce::Rectangle<float> designBounds, juce::Rectangle<int> clip) const;
+    void drawGlow (juce::Graphics& g);
+    void compose (juce::Rectangle<int> area);
+    juce::Rectangle<int> areaOfControl (size_t index) const;
 
     QMMorvekUnderwaterEffectAudioProcessor& processor;
     bool controlsInitialised = false;
@@ -58,8 +62,12 @@ private:
     std::unique_ptr<TransparentSliderLAF> rotaryLookAndFeel;
     std::unique_ptr<TransparentHorizontalSliderLAF> horizontalLookAndFeel;
     juce::Font customFont;
-    juce::Image cachedBackground;
+    juce::Image cachedBackground;   // the body at the window's scale
+    juce::Image composed;           // the body with every shadow and strip on it
+    std::array<int, numControls> composedFrame {};
     bool backgroundDirty = true;
+    std::array<ScaledFrameCache, numControls> stripCaches, shadowCaches;   // shadows by their control's index
+    juce::Image cachedGlow;   // the glow at the window's scale
     float glowLevel = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QMMorvekUnderwaterEffectAudioProcessorEditor)

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "FilmstripRenderer.h"
+
+// One strip's current frame, scaled once to its place in the window and kept
+// until the frame or the window's size changes, so a repaint only copies it.
+class ScaledFrameCache
+{
+public:
+    void draw (juce::Graphics& g, const FilmstripRenderer::Quarters& quarters, int frame, juce::Rectangle<float> destination);
+
+private:
+    juce::Image image;
+    int cachedFrame = -1;
+    juce::Rectangle<float> cachedDestination;
+};
