@@ -62,9 +62,22 @@ void constructProcessor (benchmark::State& state)
     for (auto _ : state)
         QMMorvekUnderwaterEffectAudioProcessor processor;
 }
+
+// Sixteen instances opened together from nothing: the images are decoded once.
+void sixteenProcessors (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    for (auto _ : state)
+    {
+        std::vector<std::unique_ptr<QMMorvekUnderwaterEffectAudioProcessor>> processors;
+        for (int i = 0; i < 16; ++i)
+            processors.push_back (std::make_unique<QMMorvekUnderwaterEffectAudioProcessor>());
+    }
+}
 } // namespace
 
 BENCHMARK (paintEditor)->Args ({ 1152, 647 })->Args ({ 1920, 1079 })->Unit (benchmark::kMillisecond);
 BENCHMARK (partialRepaint)->ArgName ("moved")->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 BENCHMARK (openEditor)->Unit (benchmark::kMillisecond);
 BENCHMARK (constructProcessor)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (sixteenProcessors)->Unit (benchmark::kMillisecond);
