@@ -7,6 +7,7 @@ packages=(
   cmake g++ pkg-config ccache juce-modules-source
   libgtest-dev libbenchmark-dev
   xvfb xauth lilv-utils sox jalv jackd2
+  clang libclang-rt-14-dev   # the sanitizer builds and the fuzz targets
 )
 
 missing=()

@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds with clang under AddressSanitizer and UndefinedBehaviorSanitizer
+# (build-asan: every test plus a short run of each fuzz target) and under
+# ThreadSanitizer (build-tsan: the tests that run the audio thread against the
+# message thread), and runs them. Usage: scripts/sanitize.sh [asan|tsan]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+which="${1:-all}"
+
+"$root/scripts/deps.sh"
+export CCACHE_BASEDIR="$root"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/tests/sanitizers/ubsan.supp"
+export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/sanitizers/tsan.supp"
+
+configure() {
+    cmake -S "$root" -B "$root/$1" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DMORVEK_SANITIZER="$2" >/dev/null
+}
+
+if [ "$which" = all ] || [ "$which" = asan ]; then
+    configure build-asan address
+    cmake --build "$root/build-asan" -j"${JOBS:-2}"
+    # The validators and the soak take minutes even uninstrumented; they run in the plain build.
+    (cd "$root/build-asan" && xvfb-run -a -s '-screen 0 2560x1600x24' \
+        ctest --output-on-failure -j"${JOBS:-2}" -E 'validate_|soak_')
+fi
+
+if [ "$which" = all ] || [ "$which" = tsan ]; then
+    configure build-tsan thread
+    cmake --build "$root/build-tsan" -j"${JOBS:-2}" --target morvek_tests morvek_realtime_tests
+    (cd "$root/build-tsan" && ctest --output-on-failure -R 'Concurrency|ProcessBlockCompletesWhileTheMessageThreadHoldsLocks')
+fi

@@ -1,0 +1,19 @@
+// setStateInformation with any bytes: no crash, parameters within their ranges,
+// and a block that is no state document of ours changes no parameter.
+#include "FuzzFixture.h"
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    auto& p = fuzz::processor();
+    const auto before = fuzz::snapshot (p);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (data, (int) size);
+    const bool isOurs = xml != nullptr && xml->getTagName().equalsIgnoreCase ("PARAMETERS");
+
+    p.setStateInformation (data, (int) size);
+
+    fuzz::expectParametersInRange (p);
+    if (! isOurs && ! (fuzz::snapshot (p) == before))
+        fuzz::fail ("a rejected state changed the parameters or the preset index");
+    fuzz::expectFiniteProcessing (p);
+    return 0;
+}
