@@ -70,11 +70,10 @@ public:
         for (auto* format : formats.getFormats())
             if (format->getName() == "LV2")
                 lv2 = format;
-        // JUCE's LV2 hosting scans folders, not LV2_PATH.
-        juce::FileSearchPath path (ourBundle.getParentDirectory().getFullPathName());
-        path.add (juce::File ("/usr/lib/lv2"));
+        // JUCE's LV2 hosting scans the system folders (where the peers are)
+        // and the folders it is given, not LV2_PATH.
         if (lv2 != nullptr)
-            lv2->searchPathsForPlugins (path, true);
+            lv2->searchPathsForPlugins (juce::FileSearchPath (ourBundle.getParentDirectory().getFullPathName()), true);
     }
 
     std::unique_ptr<juce::AudioPluginInstance> load (const juce::String& uri)

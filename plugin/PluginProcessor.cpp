@@ -233,6 +233,11 @@ void QMMorvekUnderwaterEffectAudioProcessor::setStateInformation (const void* da
     const auto xml = getXmlFromBinary (data, sizeInBytes);
     if (xml != nullptr && xml->hasTagName (apvts.state.getType()))   // case-insensitive, as the framework tests tags
     {
+        // The framework would pass "nan" on to the parameter; such a value
+        // is dropped, so the parameter takes its default like a missing one.
+        for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+            if (std::isnan (param->getDoubleAttribute ("value")))
+                param->removeAttribute ("value");
         apvts.replaceState (juce::ValueTree::fromXml (*xml));
         updateParameters();
     }

@@ -130,13 +130,14 @@ void PresetManager::loadPresetFromXml (std::unique_ptr<juce::XmlElement> element
     processor.updateParameters();
 }
 
-// Text that is no number counts as 0; the range clamps and snaps it.
+// Text that is no number counts as 0, "nan" included; the range clamps and snaps it.
 void PresetManager::setParameterFromValue (const juce::String& parameterID, const juce::var& value)
 {
     auto* parameter = processor.apvts.getParameter (parameterID);
     if (parameter == nullptr)
         return;
-    const auto normalised = parameter->convertTo0to1 ((float) (double) value);
+    const auto number = (double) value;
+    const auto normalised = parameter->convertTo0to1 (std::isnan (number) ? 0.0f : (float) number);
     parameter->setValue (normalised);
     parameter->sendValueChangedMessageToListeners (normalised);
 }

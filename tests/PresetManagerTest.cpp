@@ -182,6 +182,7 @@ TEST_F (PresetManagerTest, UserFilesApplyChildrenAfterAttributesAndClampValues)
     const auto file = writeUserFile ("Mine.mrvk",
         "<PARAMETERS presetIndex=\"7\" presetName=\"x\" wet=\"20\" depth=\"abc\" unknown=\"3\">"
         "<PARAM id=\"wet\" value=\"60\"/><PARAM id=\"mix\" value=\"150\"/><PARAM id=\"slope\" value=\"1.6\"/>"
+        "<PARAM id=\"resonance\" value=\"nan\"/><PARAM id=\"input\" value=\"inf\"/>"
         "<MIDI_MAPPINGS><MAP cc=\"1\" ch=\"1\" param=\"wet\"/></MIDI_MAPPINGS></PARAMETERS>");
     manager.loadFactoryPreset (0);
     ASSERT_TRUE (manager.loadUserPreset (file));
@@ -189,6 +190,8 @@ TEST_F (PresetManagerTest, UserFilesApplyChildrenAfterAttributesAndClampValues)
     EXPECT_EQ (value (wetID), 60.0f);
     EXPECT_EQ (value (mixID), 100.0f);
     EXPECT_EQ (value (depthID), 0.0f);     // not a number counts as 0
+    EXPECT_EQ (value (resonanceID), 0.0f); // nor does "nan"
+    EXPECT_EQ (value (inputID), processor.apvts.getParameterRange (inputID).end);
     EXPECT_EQ (value (slopeID), 2.0f);     // choices round to the nearest entry
     EXPECT_EQ (value (toneID), -30.0f);    // unmentioned: kept from preset 1
     EXPECT_EQ (manager.currentPresetName, juce::String ("Mine"));
