@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "UntrustedText.h"
 
 #include "../ui/PluginEditor.h"
 #include "ValueFormatters.h"
@@ -230,7 +231,8 @@ void QMMorvekUnderwaterEffectAudioProcessor::getStateInformation (juce::MemoryBl
 // list is reloaded from whatever tree is current either way.
 void QMMorvekUnderwaterEffectAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    // Text the framework's parser cannot handle safely is refused as corrupt.
+    const auto xml = untrusted::isParsableStateBlock (data, sizeInBytes) ? getXmlFromBinary (data, sizeInBytes) : nullptr;
     if (xml != nullptr && xml->hasTagName (apvts.state.getType()))   // case-insensitive, as the framework tests tags
     {
         // The framework would pass "nan" on to the parameter; such a value

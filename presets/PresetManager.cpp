@@ -2,6 +2,7 @@
 
 #include "EmbeddedFiles.h"
 #include "../plugin/PluginProcessor.h"
+#include "../plugin/UntrustedText.h"
 
 namespace
 {
@@ -11,6 +12,8 @@ const juce::Identifier paramType { "PARAM" };
 
 std::unique_ptr<juce::XmlElement> parsePresetDocument (const juce::String& text, const juce::String& rootType)
 {
+    if (! untrusted::isParsableXml (text))
+        return nullptr;
     auto element = juce::parseXML (text);
     if (element == nullptr || ! element->hasTagName (rootType))   // case-insensitive, as the framework tests tags
         return nullptr;
@@ -43,7 +46,7 @@ std::vector<PresetManager::FactoryPreset> PresetManager::parseCatalogue (const j
 {
     std::vector<FactoryPreset> presets;
     juce::var parsed;
-    if (jsonText.isEmpty() || juce::JSON::parse (jsonText, parsed).failed() || ! parsed.isArray())
+    if (jsonText.isEmpty() || ! untrusted::isValidUtf8 (jsonText) || juce::JSON::parse (jsonText, parsed).failed() || ! parsed.isArray())
         return presets;
 
     int number = 1;   // counts accepted entries only: the "index" member is never read
@@ -174,7 +177,12 @@ bool PresetManager::loadUserPreset (const juce::File& chosenFile)
 {
     if (! chosenFile.getFileName().endsWithIgnoreCase (presetExtension))
         return false;
-    auto element = parsePresetDocument (chosenFile.loadFileAsString(), processor.apvts.state.getType().toString());
+    // The bytes are checked before they become text: the conversion itself reads past invalid UTF-8.
+    juce::MemoryBlock bytes;
+    if (! chosenFile.loadFileAsData (bytes) || ! untrusted::isValidUtf8 (static_cast<const char*> (bytes.getData()), (int) bytes.getSize()))
+        return false;
+    auto element = parsePresetDocument (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize()),
+                                        processor.apvts.state.getType().toString());
     if (element == nullptr)
         return false;
 

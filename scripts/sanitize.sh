@@ -21,10 +21,15 @@ configure() {
 
 if [ "$which" = all ] || [ "$which" = asan ]; then
     configure build-asan address
-    cmake --build "$root/build-asan" -j"${JOBS:-2}"
-    # The validators and the soak take minutes even uninstrumented; they run in the plain build.
+    # Plug-in bundles are shared libraries without the sanitizer runtime, which
+    # only a host executable brings: the tests of the bundles in hosts (label
+    # "host") run in the plain build. Everything else is built and run here.
+    cmake --build "$root/build-asan" -j"${JOBS:-2}" --target \
+        morvek_tests morvek_editor_tests morvek_realtime_tests morvek_render_tests morvek-soak \
+        generate-console-curves generate-factory-presets generate-artwork morvek_build_resources \
+        morvek_fuzz_state morvek_fuzz_preset morvek_fuzz_catalogue morvek_fuzz_midi
     (cd "$root/build-asan" && xvfb-run -a -s '-screen 0 2560x1600x24' \
-        ctest --output-on-failure -j"${JOBS:-2}" -E 'validate_|soak_')
+        ctest --output-on-failure -j"${JOBS:-2}" -LE host)
 fi
 
 if [ "$which" = all ] || [ "$which" = tsan ]; then

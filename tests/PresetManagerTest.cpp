@@ -62,8 +62,9 @@ TEST (CatalogueTest, NumbersGrowPastThreeDigitsAndBrokenTextGivesNothing)
     ASSERT_EQ (presets.size(), 1000u);
     EXPECT_EQ (presets.back().name, juce::String ("1000 - P"));
 
-    for (const char* broken : { "", "{\"name\":\"x\"}", "[{\"name\":", "not json at all" })
-        EXPECT_TRUE (PresetManager::parseCatalogue (broken).empty()) << broken;
+    for (const char* broken : { "", "{\"name\":\"x\"}", "[{\"name\":", "not json at all",
+                                "[{\"name\":\"x\",\"filename\":\"y\"}]\xe2\x82" })   // invalid UTF-8 at the end
+        EXPECT_TRUE (PresetManager::parseCatalogue (juce::String::fromUTF8 (broken)).empty()) << broken;
 }
 
 class PresetManagerTest : public ProcessorFixture
@@ -76,6 +77,14 @@ protected:
     {
         auto file = folder.getFile().getChildFile (name);
         file.replaceWithText (text);
+        return file;
+    }
+
+    // Bytes as they are, valid UTF-8 or not.
+    juce::File writeUserFileBytes (const juce::String& name, const char* bytes)
+    {
+        auto file = folder.getFile().getChildFile (name);
+        file.replaceWithData (bytes, std::strlen (bytes));
         return file;
     }
 
@@ -207,6 +216,8 @@ TEST_F (PresetManagerTest, RejectedUserFilesChangeNothing)
         writeUserFile ("Foreign.mrvk", "<SOMETHING wet=\"10\"/>"),
         writeUserFile ("Broken.mrvk", "just some words, no markup"),
         writeUserFile ("Empty.mrvk", ""),
+        writeUserFileBytes ("InvalidUtf8.mrvk", "<PARAMETERS wet=\"10\"/>\xf0\x9f"),
+        writeUserFile ("Instruction.mrvk", "<?xml version=\"1.0\"?><PARAMETERS wet=\"10\"><PARAM <?pi?> text</PARAMETERS>"),
         folder.getFile().getChildFile ("Missing.mrvk"),
     };
     manager.loadFactoryPreset (4);

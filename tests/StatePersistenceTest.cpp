@@ -13,6 +13,18 @@ protected:
     }
 
     // Wraps a document in the host envelope, as a host would hand it back.
+    // The envelope around text as it is, which need not be valid.
+    static juce::MemoryBlock rawEnvelope (const std::string& text)
+    {
+        juce::MemoryBlock block;
+        juce::MemoryOutputStream out (block, false);
+        out.writeInt (0x21324356);
+        out.writeInt ((int) text.size());
+        out.write (text.data(), text.size());
+        out.writeByte (0);
+        return block;
+    }
+
     static juce::MemoryBlock envelope (const juce::String& xmlText)
     {
         juce::MemoryBlock block;
@@ -132,6 +144,9 @@ TEST_F (StatePersistenceTest, ForeignOrBrokenBlocksChangeNothing)
         { "other magic", wrongMagic },
         { "unparsable text", brokenXml },
         { "negative length", negativeLength },
+        // The framework's parser would read past the end of the first and never return from the second.
+        { "invalid UTF-8", rawEnvelope ("<PARAMETERS><PARAM id=\"wet\" value=\"1\"/></PARAMETERS\xc3") },
+        { "inner processing instruction", rawEnvelope ("<PARAMETERS><PARAM <?pi?> text<PARAM id=\"wet\" value=\"1\"/></PARAMETERS>") },
         { "other root", envelope ("<SOMETHING_ELSE><PARAM id=\"wet\" value=\"1\"/></SOMETHING_ELSE>") },
         { "no bytes", juce::MemoryBlock() },
     };

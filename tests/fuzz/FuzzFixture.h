@@ -18,13 +18,16 @@ namespace fuzz
 
 inline QMMorvekUnderwaterEffectAudioProcessor& processor()
 {
-    static juce::ScopedJuceInitialiser_GUI juce;
+    // Both live until the process ends: libFuzzer exits from within its loop,
+    // and tearing the framework down there frees its shutdown list twice.
+    static auto* juce = new juce::ScopedJuceInitialiser_GUI();
     static auto* instance = [] {
         auto* p = new QMMorvekUnderwaterEffectAudioProcessor();
         p->setRateAndBufferSizeDetails (48000.0, 64);
         p->prepareToPlay (48000.0, 64);
         return p;
     }();
+    juce::ignoreUnused (juce);
     return *instance;
 }
 

@@ -2,6 +2,7 @@
 // (loadPresetFromXml): no crash, parameters within their ranges, and a file
 // that is refused changes nothing.
 #include "FuzzFixture.h"
+#include "plugin/UntrustedText.h"
 #include "presets/PresetManager.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
@@ -29,7 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     }
     else
     {
-        presets.loadPresetFromXml (juce::parseXML (document.toString()));
+        // Callers hand over parsed documents; the program parses only text that passes this check.
+        if (const auto text = document.toString(); untrusted::isParsableXml (text))
+            presets.loadPresetFromXml (juce::parseXML (text));
         if (presets.currentPresetName != nameBefore || presets.currentPresetIndex != indexBefore)
             fuzz::fail ("loading XML changed the current preset");
     }

@@ -1,12 +1,13 @@
 // setStateInformation with any bytes: no crash, parameters within their ranges,
 // and a block that is no state document of ours changes no parameter.
 #include "FuzzFixture.h"
+#include "plugin/UntrustedText.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     auto& p = fuzz::processor();
     const auto before = fuzz::snapshot (p);
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (data, (int) size);
+    const auto xml = untrusted::isParsableStateBlock (data, (int) size) ? juce::AudioProcessor::getXmlFromBinary (data, (int) size) : nullptr;
     const bool isOurs = xml != nullptr && xml->getTagName().equalsIgnoreCase ("PARAMETERS");
 
     p.setStateInformation (data, (int) size);
