@@ -22,18 +22,19 @@ configure() {
 if [ "$which" = all ] || [ "$which" = asan ]; then
     configure build-asan address
     # Plug-in bundles are shared libraries without the sanitizer runtime, which
-    # only a host executable brings: the tests of the bundles in hosts (label
-    # "host") run in the plain build. Everything else is built and run here.
+    # only a host executable brings: the tests of the bundles in hosts run in
+    # the plain build. Everything else is built and run here.
     cmake --build "$root/build-asan" -j"${JOBS:-2}" --target \
         morvek_tests morvek_editor_tests morvek_realtime_tests morvek_render_tests morvek-soak \
         generate-console-curves generate-factory-presets generate-artwork morvek_build_resources \
         morvek_fuzz_state morvek_fuzz_preset morvek_fuzz_catalogue morvek_fuzz_midi
     (cd "$root/build-asan" && xvfb-run -a -s '-screen 0 2560x1600x24' \
-        ctest --output-on-failure -j"${JOBS:-2}" -LE host)
+        ctest --output-on-failure -j"${JOBS:-2}")
 fi
 
 if [ "$which" = all ] || [ "$which" = tsan ]; then
     configure build-tsan thread
-    cmake --build "$root/build-tsan" -j"${JOBS:-2}" --target morvek_tests morvek_realtime_tests
-    (cd "$root/build-tsan" && ctest --output-on-failure -R 'Concurrency|ProcessBlockCompletesWhileTheMessageThreadHoldsLocks')
+    # The allocation-counting tests replace operator new, as ThreadSanitizer's runtime does: not built here.
+    cmake --build "$root/build-tsan" -j"${JOBS:-2}" --target morvek_tests
+    (cd "$root/build-tsan" && ctest --output-on-failure -R 'Concurrency')
 fi
