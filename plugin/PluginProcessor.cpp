@@ -235,12 +235,14 @@ void QMMorvekUnderwaterEffectAudioProcessor::setStateInformation (const void* da
     const auto xml = untrusted::isParsableStateBlock (data, sizeInBytes) ? getXmlFromBinary (data, sizeInBytes) : nullptr;
     if (xml != nullptr && xml->hasTagName (apvts.state.getType()))   // case-insensitive, as the framework tests tags
     {
-        // The framework would pass "nan" on to the parameter; such a value
-        // is dropped, so the parameter takes its default like a missing one.
-        for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
-            if (std::isnan (param->getDoubleAttribute ("value")))
-                param->removeAttribute ("value");
-        apvts.replaceState (juce::ValueTree::fromXml (*xml));
+        // The framework passes "nan" on to the parameter, from any child that
+        // carries a parameter's "id" whatever its tag; such a value is dropped,
+        // so the parameter takes its default like a missing one.
+        auto restored = juce::ValueTree::fromXml (*xml);
+        for (auto child : restored)
+            if (std::isnan ((double) child.getProperty ("value")))
+                child.removeProperty ("value", nullptr);
+        apvts.replaceState (restored);
         updateParameters();
     }
 

@@ -57,6 +57,10 @@ TEST (EditorWindowTest, AnIdleEditorRepaintsNothing)
     installLenientXErrorHandler();
     editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
     editor->setVisible (true);
+    // The first paint comes when the window is shown; slow builds take longer.
+    for (int waited = 0; counter.paints == 0 && waited < 10000; waited += 50)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    ASSERT_GT (counter.paints, 0);
     juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
 
     counter.paints = 0;

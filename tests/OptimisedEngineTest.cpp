@@ -104,4 +104,9 @@ INSTANTIATE_TEST_SUITE_P (Presets, OptimisedEngineTest,
                                            Case { "Shallow Current", 44100.0, 2, 512 },         // 12 dB/oct, triangle
                                            Case { "Midnight Descent", 96000.0, 2, 333 },        // 48 dB/oct, saw
                                            Case { "Slow Chime", 48000.0, 2, 64 },               // square
-                                           Case { "Sacred Garden", 44100.0, 1, 512 }));         // mono
+                                           Case { "Sacred Garden", 44100.0, 1, 512 }),          // mono
+                          [] (const testing::TestParamInfo<Case>& param) {
+                              const auto name = juce::String (param.param.preset).isEmpty() ? juce::String ("Default") : juce::String (param.param.preset);
+                              return name.removeCharacters (" ").toStdString() + "_" + std::to_string ((int) param.param.sampleRate)
+                                     + (param.param.channels == 1 ? "_mono" : "_stereo");
+                          });

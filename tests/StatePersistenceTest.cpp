@@ -164,13 +164,13 @@ TEST_F (StatePersistenceTest, MissingAndOutOfRangeValuesAreDefaultedOrClamped)
 {
     set (resonanceID, 90.0f);
     restore (processor, envelope ("<PARAMETERS><PARAM id=\"wet\" value=\"400\"/><PARAM id=\"slope\" value=\"-3\"/>"
-                                  "<PARAM id=\"mix\" value=\"33.333\"/><PARAM id=\"resonance\" value=\"nan\"/>"
+                                  "<PARAM id=\"mix\" value=\"33.333\"/><OTHER id=\"resonance\" value=\"nan\"/>"
                                   "<PARAM id=\"output\" value=\"-inf\"/></PARAMETERS>"));
     EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (wetID)->load(), 100.0f);
     EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (slopeID)->load(), 0.0f);
     EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (mixID)->load(), 33.33f);
     EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (depthID)->load(), 80.0f);
-    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (resonanceID)->load(), 30.0f);   // "nan" counts as missing
+    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (resonanceID)->load(), 30.0f);   // "nan" counts as missing, whatever the tag
     EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (outputID)->load(),
                      processor.apvts.getParameterRange (outputID).start);                  // clamped like any value below
 }
