@@ -52,10 +52,10 @@ QMMorvekUnderwaterEffectAudioProcessor::QMMorvekUnderwaterEffectAudioProcessor()
     for (const juce::String& id : kAllParamIDs)
         apvts.addParameterListener (id, this);
 
-    onValue = apvts.getRawParameterValue (onID);
-    inputValue = apvts.getRawParameterValue (inputID);
-    outputValue = apvts.getRawParameterValue (outputID);
-    mixValue = apvts.getRawParameterValue (mixID);
+    onValue = reader (onID);
+    inputValue = reader (inputID);
+    outputValue = reader (outputID);
+    mixValue = reader (mixID);
 }
 
 QMMorvekUnderwaterEffectAudioProcessor::~QMMorvekUnderwaterEffectAudioProcessor()
@@ -114,7 +114,7 @@ void QMMorvekUnderwaterEffectAudioProcessor::prepareToPlay (double sampleRate, i
     engine.prepare (sampleRate, samplesPerBlock, outputChannels);
 
     onGain.reset (sampleRate, onOffRampSeconds);
-    onGain.setCurrentAndTargetValue (onValue->load() >= 0.5f ? 1.0f : 0.0f);
+    onGain.setCurrentAndTargetValue (onValue.load() >= 0.5f ? 1.0f : 0.0f);
 
     const int copyChannels = juce::jmax (getTotalNumInputChannels(), outputChannels);
     bypassCopy.setSize (copyChannels, samplesPerBlock, false, false, true);
@@ -147,10 +147,10 @@ void QMMorvekUnderwaterEffectAudioProcessor::processBlock (juce::AudioBuffer<flo
     for (int ch = numInputs; ch < numOutputs; ++ch)
         buffer.clear (ch, 0, numSamples);
 
-    const float inputGain = juce::Decibels::decibelsToGain (inputValue->load(), -24.0f);
-    const float outputGain = juce::Decibels::decibelsToGain (outputValue->load(), -24.0f);
-    const float mixAmount = juce::jlimit (0.0f, 1.0f, mixValue->load() * 0.01f);
-    onGain.setTargetValue (onValue->load() >= 0.5f ? 1.0f : 0.0f);
+    const float inputGain = juce::Decibels::decibelsToGain (inputValue.load(), -24.0f);
+    const float outputGain = juce::Decibels::decibelsToGain (outputValue.load(), -24.0f);
+    const float mixAmount = juce::jlimit (0.0f, 1.0f, mixValue.load() * 0.01f);
+    onGain.setTargetValue (onValue.load() >= 0.5f ? 1.0f : 0.0f);
 
     bypassCopy.makeCopyOf (buffer, true);
     buffer.applyGain (inputGain);
@@ -181,9 +181,24 @@ void QMMorvekUnderwaterEffectAudioProcessor::processBlock (juce::AudioBuffer<flo
     outputLevel.store (juce::jlimit (0.0f, 1.0f, level));
 }
 
-float QMMorvekUnderwaterEffectAudioProcessor::rawValue (const juce::String& parameterID) const
+float QMMorvekUnderwaterEffectAudioProcessor::FiniteReader::load() const noexcept
 {
-    return apvts.getRawParameterValue (parameterID)->load();
+    const float value = raw->load (std::memory_order_relaxed);
+    if (std::isnan (value))
+        return parameter->convertFrom0to1 (parameter->getDefaultValue());
+    if (std::isinf (value))
+        return value > 0.0f ? parameter->getNormalisableRange().end : parameter->getNormalisableRange().start;
+    return value;
+}
+
+QMMorvekUnderwaterEffectAudioProcessor::FiniteReader QMMorvekUnderwaterEffectAudioProcessor::reader (const juce::String& parameterID) const
+{
+    return { apvts.getRawParameterValue (parameterID), apvts.getParameter (parameterID) };
+}
+
+float QMMorvekUnderwaterEffectAudioProcessor::finiteValue (const juce::String& parameterID) const
+{
+    return reader (parameterID).load();
 }
 
 float QMMorvekUnderwaterEffectAudioProcessor::cutoffHzForDepth (float depthPercent)
@@ -193,24 +208,24 @@ float QMMorvekUnderwaterEffectAudioProcessor::cutoffHzForDepth (float depthPerce
 
 void QMMorvekUnderwaterEffectAudioProcessor::updateParameters()
 {
-    const auto index = [this] (const juce::String& id) { return (int) rawValue (id); };
+    const auto index = [this] (const juce::String& id) { return (int) finiteValue (id); };
 
     engine.wavesMode.store (index (wavesModeID), std::memory_order_relaxed);
-    engine.wavesRate.store (rawValue (wavesRateID), std::memory_order_relaxed);
-    engine.wavesDepth.store (rawValue (wavesDepthID), std::memory_order_relaxed);
-    engine.wavesFeedback.store (rawValue (wavesFeedbackID), std::memory_order_relaxed);
-    engine.wavesSpread.store (rawValue (wavesSpreadID), std::memory_order_relaxed);
-    engine.cutoffHz.store (cutoffHzForDepth (rawValue (depthID)), std::memory_order_relaxed);
-    engine.resonance.store (rawValue (resonanceID), std::memory_order_relaxed);
+    engine.wavesRate.store (finiteValue (wavesRateID), std::memory_order_relaxed);
+    engine.wavesDepth.store (finiteValue (wavesDepthID), std::memory_order_relaxed);
+    engine.wavesFeedback.store (finiteValue (wavesFeedbackID), std::memory_order_relaxed);
+    engine.wavesSpread.store (finiteValue (wavesSpreadID), std::memory_order_relaxed);
+    engine.cutoffHz.store (cutoffHzForDepth (finiteValue (depthID)), std::memory_order_relaxed);
+    engine.resonance.store (finiteValue (resonanceID), std::memory_order_relaxed);
     engine.slope.store (index (slopeID), std::memory_order_relaxed);
     engine.lfoShape.store (index (lfoShapeID), std::memory_order_relaxed);
-    engine.lfoRate.store (rawValue (lfoRateID), std::memory_order_relaxed);
-    engine.lfoDepth.store (rawValue (lfoDepthID), std::memory_order_relaxed);
+    engine.lfoRate.store (finiteValue (lfoRateID), std::memory_order_relaxed);
+    engine.lfoDepth.store (finiteValue (lfoDepthID), std::memory_order_relaxed);
     engine.spaceMode.store (index (spaceModeID), std::memory_order_relaxed);
-    engine.preDelayMs.store (rawValue (preDelayID), std::memory_order_relaxed);
-    engine.damp.store (rawValue (dampID), std::memory_order_relaxed);
-    engine.tone.store (rawValue (toneID), std::memory_order_relaxed);
-    engine.wet.store (rawValue (wetID), std::memory_order_relaxed);
+    engine.preDelayMs.store (finiteValue (preDelayID), std::memory_order_relaxed);
+    engine.damp.store (finiteValue (dampID), std::memory_order_relaxed);
+    engine.tone.store (finiteValue (toneID), std::memory_order_relaxed);
+    engine.wet.store (finiteValue (wetID), std::memory_order_relaxed);
 }
 
 void QMMorvekUnderwaterEffectAudioProcessor::parameterChanged (const juce::String&, float)
@@ -232,21 +247,23 @@ void QMMorvekUnderwaterEffectAudioProcessor::getStateInformation (juce::MemoryBl
 void QMMorvekUnderwaterEffectAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // Text the framework's parser cannot handle safely is refused as corrupt.
-    const auto xml = untrusted::isParsableStateBlock (data, sizeInBytes) ? getXmlFromBinary (data, sizeInBytes) : nullptr;
+    const auto xml = untrusted::isAcceptableStateBlock (data, sizeInBytes) ? getXmlFromBinary (data, sizeInBytes) : nullptr;
     if (xml != nullptr && xml->hasTagName (apvts.state.getType()))   // case-insensitive, as the framework tests tags
     {
         // The framework passes "nan" on to the parameter, from any child that
         // carries a parameter's "id" whatever its tag; such a value is dropped,
-        // so the parameter takes its default like a missing one.
+        // so the parameter takes its default like a missing one. Other
+        // children are carried along untouched.
         auto restored = juce::ValueTree::fromXml (*xml);
         for (auto child : restored)
-            if (std::isnan ((double) child.getProperty ("value")))
+            if (apvts.getParameter (child.getProperty ("id").toString()) != nullptr
+                && std::isnan ((double) child.getProperty ("value")))
                 child.removeProperty ("value", nullptr);
         apvts.replaceState (restored);
         updateParameters();
     }
 
-    midiLearn.loadFromState (apvts.state.getChildWithName ("MIDI_MAPPINGS"));
+    midiLearn.loadFromState (apvts.state);
     midiLearn.rebuildAtomicTable();
 }
 

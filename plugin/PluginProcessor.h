@@ -66,8 +66,20 @@ public:
     MidiLearnManager midiLearn { apvts };      // destroyed before the tree it refers to
 
 private:
+    // A parameter's raw value made finite where the processor reads it: a host
+    // or automation can store NaN (read as the default) or infinity (read as
+    // the nearer end of the range), and the engine would turn either into
+    // lasting NaN output or a constant offset.
+    struct FiniteReader
+    {
+        const std::atomic<float>* raw = nullptr;
+        const juce::RangedAudioParameter* parameter = nullptr;
+        float load() const noexcept;
+    };
+
     void parameterChanged (const juce::String& parameterID, float newValue) override;
-    float rawValue (const juce::String& parameterID) const;
+    FiniteReader reader (const juce::String& parameterID) const;
+    float finiteValue (const juce::String& parameterID) const;
 
     int preparedBlockSize = 0;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> onGain;
@@ -75,10 +87,7 @@ private:
     // Sized in prepareToPlay so the audio thread never allocates for its two copies.
     juce::AudioBuffer<float> bypassCopy, wetCopy;
 
-    std::atomic<float>* onValue = nullptr;
-    std::atomic<float>* inputValue = nullptr;
-    std::atomic<float>* outputValue = nullptr;
-    std::atomic<float>* mixValue = nullptr;
+    FiniteReader onValue, inputValue, outputValue, mixValue;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QMMorvekUnderwaterEffectAudioProcessor)
 };

@@ -2,50 +2,30 @@
 
 #include <juce_core/juce_core.h>
 
-#include <cstring>
+#include <cstddef>
 
 // Text from outside the program (a host's state, preset files) is checked
-// before JUCE 7.0.5's parsers see it, for two faults of theirs: they read past
-// the end of text that is not valid UTF-8 (a lead byte swallows the closing
-// zero), and the XML parser never returns from a processing instruction inside
-// an element when text follows it. Documents this program writes pass.
+// before JUCE 7.0.5's parsers see it. Their faults: they read past the end of
+// text that is not valid UTF-8 (a lead byte swallows the closing zero); the
+// XML parser never returns from a processing instruction inside an element
+// when text follows it; it expands DTD entities without limit (a
+// self-referring entity overflows the stack) and reads the files a DTD names;
+// and it recurses once per nesting level. Documents this program writes pass.
 namespace untrusted
 {
-inline bool isValidUtf8 (const char* text, int maxBytes)
-{
-    return juce::CharPointer_UTF8::isValidString (text, maxBytes);
-}
+constexpr std::size_t maxXmlBytes = 1 << 20;
+constexpr int maxXmlNesting = 32;
 
-inline bool isValidUtf8 (const juce::String& text)
-{
-    const auto* raw = text.toRawUTF8();
-    return isValidUtf8 (raw, (int) std::strlen (raw));
-}
+bool isValidUtf8 (const char* text, std::size_t sizeInBytes);
+bool isValidUtf8 (const juce::String& text);
 
-// Valid UTF-8, and no processing instruction after the XML declaration.
-inline bool isParsableXml (const juce::String& text)
-{
-    if (! isValidUtf8 (text))
-        return false;
-    auto rest = text.trimStart();
-    if (rest[0] == 0xfeff)   // a byte-order mark
-        rest = rest.substring (1);
-    if (rest.startsWith ("<?"))
-        rest = rest.fromFirstOccurrenceOf ("?>", false, false);
-    return ! rest.contains ("<?");
-}
+// At most maxXmlBytes of valid UTF-8, no DOCTYPE, entity declaration or
+// processing instruction after the XML declaration, and elements nested at
+// most maxXmlNesting deep. Comments, CDATA and character references are fine.
+bool isAcceptableXml (const char* text, std::size_t sizeInBytes);
+bool isAcceptableXml (const juce::String& text);
 
 // The text of a block in the framework's state envelope, as getXmlFromBinary
 // reads it; true when there is no text to read, as the framework then reads none.
-inline bool isParsableStateBlock (const void* data, int sizeInBytes)
-{
-    if (sizeInBytes <= 8)
-        return true;
-    const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
-    if (length <= 0)
-        return true;
-    const auto* text = static_cast<const char*> (data) + 8;
-    const int bytes = juce::jmin (sizeInBytes - 8, length);
-    return isValidUtf8 (text, bytes) && isParsableXml (juce::String::fromUTF8 (text, bytes));
-}
+bool isAcceptableStateBlock (const void* data, int sizeInBytes);
 } // namespace untrusted

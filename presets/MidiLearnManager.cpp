@@ -37,7 +37,7 @@ void MidiLearnManager::handleIncomingMidi (const juce::MidiBuffer& midi) noexcep
         if (state == listening)
         {
             // The first controller wins until the message thread has taken it.
-            if (! captured.load (std::memory_order_relaxed))
+            if (! captured.load (std::memory_order_acquire))
             {
                 capturedCc = controller;
                 capturedCh = channelIndex + 1;
@@ -79,7 +79,8 @@ void MidiLearnManager::timerCallback()
     {
         pendingCc = capturedCc;
         pendingCh = capturedCh;
-        captured.store (false, std::memory_order_relaxed);
+        // Released so the audio thread's next capture cannot overwrite the values just read.
+        captured.store (false, std::memory_order_release);
         setLearnState (capturedController);
     }
 }
@@ -96,10 +97,16 @@ void MidiLearnManager::rebuildAtomicTable()
                 table[(size_t) mapping.ch - 1][(size_t) mapping.cc].store (parameter, std::memory_order_relaxed);
 }
 
+void MidiLearnManager::removeMappingsFrom (juce::ValueTree& state)
+{
+    for (auto child = state.getChildWithName (mappingsType); child.isValid(); child = state.getChildWithName (mappingsType))
+        state.removeChild (child, nullptr);
+}
+
 void MidiLearnManager::saveToState()
 {
     auto& state = apvts.state;
-    state.removeChild (state.getChildWithName (mappingsType), nullptr);
+    removeMappingsFrom (state);
 
     juce::ValueTree mappingsTree (mappingsType);
     for (const auto& mapping : mappings)
@@ -113,8 +120,14 @@ void MidiLearnManager::saveToState()
     state.appendChild (mappingsTree, nullptr);
 }
 
-void MidiLearnManager::loadFromState (const juce::ValueTree& mappingsTree)
+// Of several mappings children, the last is the one this program wrote last.
+void MidiLearnManager::loadFromState (const juce::ValueTree& state)
 {
+    juce::ValueTree mappingsTree;
+    for (const auto& child : state)
+        if (child.hasType (mappingsType))
+            mappingsTree = child;
+
     mappings.clear();
     for (const auto& map : mappingsTree)
         mappings.push_back ({ map.getProperty (ccKey, -1), map.getProperty (chKey, -1), map.getProperty (paramKey).toString() });

@@ -40,8 +40,11 @@ public:
     void endLearn();
     void clearAllMappings();
 
-    // Replaces the list with what a "MIDI_MAPPINGS" tree holds; entries are not validated.
-    void loadFromState (const juce::ValueTree& mappingsTree);
+    // Replaces the list with what the state's last "MIDI_MAPPINGS" child holds; entries are not validated.
+    void loadFromState (const juce::ValueTree& state);
+
+    // Removes every "MIDI_MAPPINGS" child, so that a document holds at most the one written next.
+    static void removeMappingsFrom (juce::ValueTree& state);
 
     const std::vector<Mapping>& getMappings() const noexcept { return mappings; }
     int getLearnState() const noexcept { return learnState; }

@@ -12,7 +12,7 @@ const juce::Identifier paramType { "PARAM" };
 
 std::unique_ptr<juce::XmlElement> parsePresetDocument (const juce::String& text, const juce::String& rootType)
 {
-    if (! untrusted::isParsableXml (text))
+    if (! untrusted::isAcceptableXml (text))
         return nullptr;
     auto element = juce::parseXML (text);
     if (element == nullptr || ! element->hasTagName (rootType))   // case-insensitive, as the framework tests tags
@@ -156,7 +156,7 @@ bool PresetManager::saveUserPreset (const juce::File& chosenFile)
         return false;
 
     auto state = processor.apvts.copyState();
-    state.removeChild (state.getChildWithName ("MIDI_MAPPINGS"), nullptr);   // mappings belong to the instance
+    MidiLearnManager::removeMappingsFrom (state);   // mappings belong to the instance
     const auto xml = state.createXml();
     if (xml == nullptr)
         return false;
@@ -179,7 +179,8 @@ bool PresetManager::loadUserPreset (const juce::File& chosenFile)
         return false;
     // The bytes are checked before they become text: the conversion itself reads past invalid UTF-8.
     juce::MemoryBlock bytes;
-    if (! chosenFile.loadFileAsData (bytes) || ! untrusted::isValidUtf8 (static_cast<const char*> (bytes.getData()), (int) bytes.getSize()))
+    if (chosenFile.getSize() > (juce::int64) untrusted::maxXmlBytes || ! chosenFile.loadFileAsData (bytes)
+        || ! untrusted::isAcceptableXml (static_cast<const char*> (bytes.getData()), bytes.getSize()))
         return false;
     auto element = parsePresetDocument (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize()),
                                         processor.apvts.state.getType().toString());

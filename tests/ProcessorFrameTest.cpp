@@ -1,6 +1,8 @@
 #include "ProcessorFixture.h"
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace
 {
@@ -214,5 +216,78 @@ TEST_F (ProcessorFrameTest, ParameterChangesReachTheEngineSettings)
     EXPECT_FLOAT_EQ (processor.engine.wavesRate.load(), 3.5f);
     EXPECT_FLOAT_EQ (processor.engine.preDelayMs.load(), 120.0f);
     EXPECT_FLOAT_EQ (processor.engine.tone.load(), -30.0f);
+}
+
+// A host or automation can leave NaN in the value the processor reads (a NaN
+// normalised value passes the framework's float and switch parameters). For
+// that block the processor must sound exactly as if given the default (for NaN)
+// or the nearer range end (for infinity), and then recover.
+TEST_F (ProcessorFrameTest, ANonFiniteValueReadsAsTheDefaultOrTheNearerRangeEnd)
+{
+    constexpr int blockSize = 256;
+    const auto input = noise (2, 3 * blockSize);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+
+    struct Instance
+    {
+        QMMorvekUnderwaterEffectAudioProcessor processor;
+        juce::AudioBuffer<float> output;
+
+        Instance (const juce::AudioBuffer<float>& in) : output (in)
+        {
+            processor.setRateAndBufferSizeDetails (48000.0, blockSize);
+            processor.prepareToPlay (48000.0, blockSize);
+            processor.engine.seedRandom (99);
+        }
+        void set (const juce::String& id, float plainValue)
+        {
+            auto* parameter = processor.apvts.getParameter (id);
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
+        }
+        void processBlock (int index)
+        {
+            juce::AudioBuffer<float> block (output.getArrayOfWritePointers(), 2, index * blockSize, blockSize);
+            juce::MidiBuffer midi;
+            processor.processBlock (block, midi);
+        }
+    };
+
+    for (const juce::String& id : kAllParamIDs)
+        for (const float bad : { nan, inf, -inf })
+        {
+            Instance poisoned (input), clean (input);
+            auto* parameter = clean.processor.apvts.getParameter (id);
+            const auto& range = parameter->getNormalisableRange();
+            const float sanitised = std::isnan (bad) ? parameter->convertFrom0to1 (parameter->getDefaultValue())
+                                                     : (bad > 0.0f ? range.end : range.start);
+            const float normal = parameter->convertFrom0to1 (0.3f);
+
+            for (int block = 0; block < 3; ++block)
+            {
+                if (block == 1)
+                {
+                    poisoned.processor.apvts.getRawParameterValue (id)->store (bad);
+                    poisoned.processor.updateParameters();
+                    clean.set (id, sanitised);
+                }
+                if (block == 2)
+                {
+                    poisoned.set (id, normal);
+                    clean.set (id, normal);
+                }
+                poisoned.processBlock (block);
+                clean.processBlock (block);
+            }
+
+            int nonFinite = 0;
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < poisoned.output.getNumSamples(); ++i)
+                    nonFinite += std::isfinite (poisoned.output.getSample (ch, i)) ? 0 : 1;
+            EXPECT_EQ (nonFinite, 0) << id << " = " << bad;
+            for (int ch = 0; ch < 2; ++ch)
+                EXPECT_EQ (std::memcmp (poisoned.output.getReadPointer (ch), clean.output.getReadPointer (ch),
+                                        sizeof (float) * (size_t) poisoned.output.getNumSamples()), 0)
+                    << id << " = " << bad << ", channel " << ch;
+        }
 }
 } // namespace

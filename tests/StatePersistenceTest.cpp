@@ -98,15 +98,17 @@ TEST_F (StatePersistenceTest, ARoundTripRestoresValuesMappingsAndPresetIndex)
 TEST_F (StatePersistenceTest, SavedDocumentEndsWithTheMappingsAndKeepsUnknownContent)
 {
     restore (processor, envelope ("<PARAMETERS future=\"yes\"><PARAM id=\"wet\" value=\"12\" note=\"kept\"/>"
-                                  "<EXTRA><DEEP a=\"1\"/></EXTRA><MIDI_MAPPINGS/></PARAMETERS>"));
+                                  "<EXTRA><DEEP a=\"1\"/></EXTRA><FOO value=\"nan\"/><MIDI_MAPPINGS/></PARAMETERS>"));
     const auto xml = juce::AudioProcessor::getXmlFromBinary (save().getData(), (int) save().getSize());
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getStringAttribute ("future"), juce::String ("yes"));
     ASSERT_NE (xml->getChildByName ("EXTRA"), nullptr);
     EXPECT_NE (xml->getChildByName ("EXTRA")->getChildByName ("DEEP"), nullptr);
     EXPECT_EQ (xml->getChildByAttribute ("id", "wet")->getStringAttribute ("note"), juce::String ("kept"));
+    ASSERT_NE (xml->getChildByName ("FOO"), nullptr);
+    EXPECT_EQ (xml->getChildByName ("FOO")->getStringAttribute ("value"), juce::String ("nan"));   // not a parameter's
     EXPECT_EQ (xml->getChildElement (xml->getNumChildElements() - 1)->getTagName(), juce::String ("MIDI_MAPPINGS"));
-    EXPECT_EQ (xml->getNumChildElements(), 20 + 2);
+    EXPECT_EQ (xml->getNumChildElements(), 20 + 3);
 }
 
 TEST_F (StatePersistenceTest, LowerCaseRootIsAccepted)
@@ -202,5 +204,29 @@ TEST_F (StatePersistenceTest, TheLaterOfTwoMappingsForOneControllerWins)
     EXPECT_EQ (processor.midiLearn.getMappings().size(), 2u);
     EXPECT_FLOAT_EQ (respondsTo (0xB0, 7, wetID), 0.0f);
     EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (mixID)->load(), 100.0f);
+}
+
+// A hand-edited or merged document may hold two mappings elements: the last is
+// the one this program wrote last, and a save leaves exactly one.
+TEST_F (StatePersistenceTest, OfSeveralMappingsElementsTheLastIsUsedAndOneIsSaved)
+{
+    restore (processor, envelope ("<PARAMETERS><MIDI_MAPPINGS><MAP cc=\"1\" ch=\"1\" param=\"wet\"/></MIDI_MAPPINGS>"
+                                  "<PARAM id=\"wet\" value=\"20\"/>"
+                                  "<MIDI_MAPPINGS><MAP cc=\"7\" ch=\"2\" param=\"mix\"/></MIDI_MAPPINGS></PARAMETERS>"));
+    ASSERT_EQ (processor.midiLearn.getMappings().size(), 1u);
+    EXPECT_EQ (processor.midiLearn.getMappings()[0].param, mixID);
+
+    const auto block = save();
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    ASSERT_NE (xml, nullptr);
+    int mappingsElements = 0;
+    for (auto* child : xml->getChildIterator())
+        mappingsElements += child->hasTagName ("MIDI_MAPPINGS") ? 1 : 0;
+    EXPECT_EQ (mappingsElements, 1);
+
+    QMMorvekUnderwaterEffectAudioProcessor restored;
+    restore (restored, block);
+    ASSERT_EQ (restored.midiLearn.getMappings().size(), 1u);
+    EXPECT_EQ (restored.midiLearn.getMappings()[0].cc, 7);
 }
 } // namespace

@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     else
     {
         // Callers hand over parsed documents; the program parses only text that passes this check.
-        if (const auto text = document.toString(); untrusted::isParsableXml (text))
+        if (const auto text = document.toString(); untrusted::isAcceptableXml (text))
             presets.loadPresetFromXml (juce::parseXML (text));
         if (presets.currentPresetName != nameBefore || presets.currentPresetIndex != indexBefore)
             fuzz::fail ("loading XML changed the current preset");

@@ -7,7 +7,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
     auto& p = fuzz::processor();
     const auto before = fuzz::snapshot (p);
-    const auto xml = untrusted::isParsableStateBlock (data, (int) size) ? juce::AudioProcessor::getXmlFromBinary (data, (int) size) : nullptr;
+    const auto xml = untrusted::isAcceptableStateBlock (data, (int) size) ? juce::AudioProcessor::getXmlFromBinary (data, (int) size) : nullptr;
     const bool isOurs = xml != nullptr && xml->getTagName().equalsIgnoreCase ("PARAMETERS");
 
     p.setStateInformation (data, (int) size);
