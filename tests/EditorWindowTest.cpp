@@ -1,6 +1,7 @@
 // Opens the editor in a real desktop window (under Xvfb in the test run), as a
 // host does, and keeps a screenshot of it as a test artefact.
 #include "plugin/PluginProcessor.h"
+#include "ui/PluginEditor.h"
 #include "tools/validate/LenientXErrorHandler.h"
 
 #include <gtest/gtest.h>
@@ -72,5 +73,39 @@ TEST (EditorWindowTest, AnIdleEditorRepaintsNothing)
     EXPECT_GT (counter.paints, 0);
 
     editor->removeFromDesktop();
+}
+
+// Closing the window while the preset bar's menu or preset list is open takes
+// the popup with it, before the look-and-feels it draws with are destroyed.
+TEST (EditorWindowTest, ClosingTheEditorClosesTheBarsOpenPopup)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "no display";
+
+    for (const bool presetList : { false, true })
+    {
+        QMMorvekUnderwaterEffectAudioProcessor processor;
+        auto editor = std::unique_ptr<QMMorvekUnderwaterEffectAudioProcessorEditor> (
+            dynamic_cast<QMMorvekUnderwaterEffectAudioProcessorEditor*> (processor.createEditor()));
+        ASSERT_NE (editor, nullptr);
+        installLenientXErrorHandler();
+        editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        editor->setVisible (true);
+
+        auto& bar = editor->getTaskbar();
+        if (presetList)
+            bar.getPresetBox().showPopup();
+        else
+            bar.showBurgerMenuDropdown();
+        auto* modal = juce::ModalComponentManager::getInstance();
+        for (int waited = 0; modal->getNumModalComponents() == 0 && waited < 10000; waited += 20)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        ASSERT_GT (modal->getNumModalComponents(), 0) << (presetList ? "preset list" : "menu");
+
+        editor->removeFromDesktop();
+        editor.reset();
+        EXPECT_EQ (modal->getNumModalComponents(), 0) << (presetList ? "preset list" : "menu");
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    }
 }
 } // namespace

@@ -7,15 +7,35 @@ uri="$2"
 export LV2_PATH="$bundle_folder"
 export JACK_DEFAULT_SERVER="morvek-test-$$"
 export JACK_NO_AUDIO_RESERVATION=1
+work="$(mktemp -d)"
 
 jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >/dev/null 2>&1 &
 jack=$!
-trap 'kill "$jack" 2>/dev/null || true; wait "$jack" 2>/dev/null || true' EXIT
-sleep 1
+trap 'kill "$jack" 2>/dev/null || true; wait "$jack" 2>/dev/null || true; rm -rf "$work"' EXIT
 
-log="$(mktemp)"
-(sleep 3; jack_lsp > "$log.ports" 2>/dev/null; echo "") | timeout 20 jalv -n morvek "$uri" > "$log" 2>&1 || true
+# Polls a command until it succeeds, for at most 30 s.
+wait_for() {
+    local deadline=$((SECONDS + 30))
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+morvek_ports() { jack_lsp 2>/dev/null | grep -q '^morvek:'; }
 
-grep -q "Plugin: *$uri" "$log" || { echo "jalv did not load $uri:"; cat "$log"; exit 1; }
-grep -q "^morvek:" "$log.ports" || { echo "no morvek ports while running:"; cat "$log.ports"; exit 1; }
-echo "jalv ran $uri with ports: $(grep -c '^morvek:' "$log.ports")"
+wait_for jack_lsp >/dev/null 2>&1 || { echo "the dummy JACK server did not start"; exit 1; }
+
+# jalv quits when its standard input ends; the pipe stays open until the ports are seen.
+mkfifo "$work/stdin"
+timeout 60 jalv -n morvek "$uri" < "$work/stdin" > "$work/log" 2>&1 &
+jalv=$!
+exec 3> "$work/stdin"
+found=yes
+wait_for morvek_ports || found=no
+jack_lsp > "$work/ports" 2>/dev/null || true
+exec 3>&-
+wait "$jalv" || true
+
+grep -q "Plugin: *$uri" "$work/log" || { echo "jalv did not load $uri:"; cat "$work/log"; exit 1; }
+[ "$found" = yes ] || { echo "no morvek ports while running:"; cat "$work/ports" "$work/log"; exit 1; }
+echo "jalv ran $uri with ports: $(grep -c '^morvek:' "$work/ports")"

@@ -44,6 +44,9 @@ TaskbarComponent::TaskbarComponent (QMMorvekUnderwaterEffectAudioProcessor& proc
 
 TaskbarComponent::~TaskbarComponent()
 {
+    // An open menu or preset list draws with the look-and-feels about to go.
+    if (menuShowing || presetBox.isPopupActive())
+        juce::PopupMenu::dismissAllActiveMenus();
     for (auto* control : std::initializer_list<juce::Component*> { &menuButton, &saveButton, &presetBox, &prevButton, &nextButton })
         control->setLookAndFeel (nullptr);
 }
@@ -138,10 +141,13 @@ void TaskbarComponent::showBurgerMenuDropdown()
     menu.addItem (midiLearnItem, "MIDI Learn...");
     menu.addItem (clearMappingsItem, "Clear All MIDI Mappings");
     menu.setLookAndFeel (burgerLookAndFeel.get());
+    menuShowing = true;
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&menuButton),
                         [safeThis = juce::Component::SafePointer<TaskbarComponent> (this)] (int itemId) {
-                            if (safeThis != nullptr)
-                                safeThis->runMenuItem (itemId);
+                            if (safeThis == nullptr)
+                                return;
+                            safeThis->menuShowing = false;
+                            safeThis->runMenuItem (itemId);
                         });
 }
 

@@ -54,6 +54,7 @@ private:
     std::unique_ptr<PresetSaveButtonLookAndFeel> saveLookAndFeel;
     std::unique_ptr<PresetDropdownLookAndFeel> dropdownLookAndFeel;
     std::unique_ptr<PresetNavButtonLookAndFeel> navLookAndFeel;
+    bool menuShowing = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TaskbarComponent)
 };
