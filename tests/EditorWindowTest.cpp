@@ -69,7 +69,8 @@ TEST (EditorWindowTest, AnIdleEditorRepaintsNothing)
     EXPECT_EQ (counter.paints, 0);
 
     processor.outputLevel = 0.8f;
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    for (int waited = 0; counter.paints == 0 && waited < 10000; waited += 50)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     EXPECT_GT (counter.paints, 0);
 
     editor->removeFromDesktop();

@@ -110,7 +110,7 @@ TEST_F (RendererCliTest, BadInputIsRefusedWithOneClearLine)
         { "bad block size", [] (auto&) { return juce::StringArray { "-b", "0" }; }, "block size must be" },
         { "unknown preset", [] (auto&) { return juce::StringArray { "--preset", "Nowhere" }; }, "unknown preset 'Nowhere'; 'morvek-render --list-presets'" },
         { "preset number out of range", [] (auto&) { return juce::StringArray { "--preset", "251" }; }, "unknown preset '251'" },
-        { "unreadable preset file", [] (auto& f) { return juce::StringArray { "--preset", f.getChildFile ("none.mrvk").getFullPathName() }; }, "cannot load preset file" },
+        { "missing preset file", [] (auto& f) { return juce::StringArray { "--preset", f.getChildFile ("none.mrvk").getFullPathName() }; }, "preset file not found: " },
     };
 
     for (const auto& c : cases)
@@ -126,6 +126,94 @@ TEST_F (RendererCliTest, BadInputIsRefusedWithOneClearLine)
         EXPECT_EQ (file ("existing.wav").loadFileAsString(), juce::String ("keep me")) << c.what;
     }
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 3);
+}
+
+// A canonical PCM WAV header followed by dataBytesPresent bytes of silence;
+// the data chunk may claim more than is there.
+juce::MemoryBlock craftedWav (juce::uint32 sampleRate, juce::uint16 channels, juce::uint32 dataBytesClaimed, size_t dataBytesPresent)
+{
+    juce::MemoryBlock block;
+    juce::MemoryOutputStream out (block, false);
+    const juce::uint16 bits = 16, blockAlign = (juce::uint16) (channels * bits / 8);
+    out.write ("RIFF", 4);
+    out.writeInt ((int) (36 + dataBytesClaimed));
+    out.write ("WAVEfmt ", 8);
+    out.writeInt (16);
+    out.writeShort (1);
+    out.writeShort ((short) channels);
+    out.writeInt ((int) sampleRate);
+    out.writeInt ((int) (sampleRate * blockAlign));
+    out.writeShort ((short) blockAlign);
+    out.writeShort ((short) bits);
+    out.write ("data", 4);
+    out.writeInt ((int) dataBytesClaimed);
+    out.writeRepeatedByte (0, dataBytesPresent);
+    out.flush();
+    return block;
+}
+
+// Headers are checked before anything is sized from them: a bad one is one
+// clear line and a non-zero exit, at once, with the output untouched.
+TEST_F (RendererCliTest, AudioFilesWithHeadersItCannotTakeAreRefused)
+{
+    const struct
+    {
+        const char* what;
+        juce::uint32 rate;
+        juce::uint16 channels;
+        juce::uint32 claimed;
+        size_t present;
+        const char* message;   // empty: rendered
+    } cases[] {
+        { "rate 2147483647 Hz", 2147483647u, 2, 4000, 4000, "sample rate of 2147483647 Hz" },
+        { "rate 1 Hz", 1, 2, 4000, 4000, "sample rate of 1 Hz" },
+        { "just below 8 kHz", 7999, 1, 4000, 4000, "8000 to 384000 Hz" },
+        { "just above 384 kHz", 384001, 1, 4000, 4000, "8000 to 384000 Hz" },
+        { "8 kHz", 8000, 1, 1600, 1600, "" },
+        { "384 kHz", 384000, 2, 40000, 40000, "" },
+        { "three channels", 48000, 3, 6000, 6000, "input has 3 channels" },
+        { "more frames claimed than present", 48000, 2, 2000000000u, 400, "claims more audio than the file holds" },
+        { "no frames", 48000, 2, 0, 0, "" },
+    };
+
+    file ("existing.wav").replaceWithText ("keep me");
+    for (const auto& c : cases)
+    {
+        const auto input = file ("crafted.wav");
+        const auto bytes = craftedWav (c.rate, c.channels, c.claimed, c.present);
+        ASSERT_TRUE (input.replaceWithData (bytes.getData(), bytes.getSize()));
+
+        const auto run = runRenderer ({ input.getFullPathName(), "--tail", "0.1", "-o", file ("existing.wav").getFullPathName() });
+        if (*c.message == 0)
+        {
+            EXPECT_EQ (run.exitCode, 0) << c.what << ": " << run.output;
+            file ("existing.wav").replaceWithText ("keep me");
+            continue;
+        }
+        EXPECT_NE (run.exitCode, 0) << c.what;
+        EXPECT_TRUE (run.output.startsWith ("morvek-render: error: ")) << c.what << ": " << run.output;
+        EXPECT_TRUE (run.output.contains (c.message)) << c.what << ": " << run.output;
+        EXPECT_FALSE (run.output.trim().containsChar ('\n')) << c.what << ": " << run.output;
+        EXPECT_EQ (file ("existing.wav").loadFileAsString(), juce::String ("keep me")) << c.what;
+    }
+}
+
+// A crafted preset file is refused at once, as "not a preset file".
+TEST_F (RendererCliTest, APresetFileThatFailsTheChecksIsNotAPresetFile)
+{
+    const char* documents[] {
+        "<!DOCTYPE P [<!ENTITY e \"x&e;\">]><PARAMETERS wet=\"10\">&e;</PARAMETERS>",
+        "<!DOCTYPE P [<!ENTITY e \"<a><&#63;p?>x</a>\">]><PARAMETERS wet=\"10\">&e;</PARAMETERS>",
+    };
+    for (const auto* document : documents)
+    {
+        file ("crafted.mrvk").replaceWithText (document);
+        const auto run = runRenderer ({ "--tail", "0", "--preset", file ("crafted.mrvk").getFullPathName(),
+                                        "-o", file ("out.wav").getFullPathName() });
+        EXPECT_EQ (run.exitCode, 1) << document;
+        EXPECT_TRUE (run.output.contains ("not a preset file: " + file ("crafted.mrvk").getFullPathName())) << run.output;
+        EXPECT_FALSE (file ("out.wav").exists());
+    }
 }
 
 // A preset by number, by name in any case, or as its label: the same sound, and not the default one.

@@ -1,6 +1,6 @@
 #include "OfflineRenderer.h"
 
-#include "DemoClip.h"
+#include "PendingWavFile.h"
 #include "plugin/PluginProcessor.h"
 #include "presets/PresetManager.h"
 
@@ -11,32 +11,6 @@ namespace
 juce::File resolve (const juce::String& path)
 {
     return juce::File::getCurrentWorkingDirectory().getChildFile (path);
-}
-
-// Written beside the target and renamed over it, so a failed run never leaves
-// a half-written file nor destroys an existing one.
-juce::Result writeWav (const juce::File& target, const juce::AudioBuffer<float>& buffer, double sampleRate, bool floatOutput)
-{
-    const auto folder = target.getParentDirectory();
-    if (! folder.isDirectory() && ! folder.createDirectory())
-        return juce::Result::fail ("cannot create folder " + folder.getFullPathName());
-
-    juce::TemporaryFile temporary (target);
-    auto stream = std::make_unique<juce::FileOutputStream> (temporary.getFile());
-    if (! stream->openedOk())
-        return juce::Result::fail ("cannot write " + target.getFullPathName());
-
-    std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
-        stream.get(), sampleRate, (unsigned int) buffer.getNumChannels(), floatOutput ? 32 : 24, {}, 0));
-    if (writer == nullptr)
-        return juce::Result::fail ("cannot encode a WAV file at " + juce::String (sampleRate) + " Hz");
-    stream.release(); // the writer owns it now
-
-    const bool written = writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples()) && writer->flush();
-    writer.reset();
-    if (! written || ! temporary.overwriteTargetFileWithTemporary())
-        return juce::Result::fail ("cannot write " + target.getFullPathName());
-    return juce::Result::ok();
 }
 
 // A factory preset by number or name (case-insensitive), "Default", or a user file.
@@ -53,8 +27,10 @@ juce::Result applyPreset (QMMorvekUnderwaterEffectAudioProcessor& processor, con
     if (wanted.endsWithIgnoreCase (presets.presetExtension))
     {
         const auto file = resolve (wanted);
-        if (! file.existsAsFile() || ! presets.loadUserPreset (file))
-            return juce::Result::fail ("cannot load preset file " + file.getFullPathName());
+        if (! file.existsAsFile())
+            return juce::Result::fail ("preset file not found: " + file.getFullPathName());
+        if (! presets.loadUserPreset (file))
+            return juce::Result::fail ("not a preset file: " + file.getFullPathName());
         return juce::Result::ok();
     }
     if (wanted.containsOnly ("0123456789"))
@@ -101,64 +77,45 @@ juce::File OfflineRenderer::getDryFile() const { return options.dryPath.isEmpty(
 
 juce::Result OfflineRenderer::run (const Progress& progress)
 {
-    if (auto loaded = loadInput(); loaded.failed())
-        return loaded;
+    if (auto opened = openInput(); opened.failed())
+        return opened;
 
     QMMorvekUnderwaterEffectAudioProcessor processor;
     if (auto configured = configure (processor); configured.failed())
         return configured;
 
+    PendingWavFile output, dry;
+    if (auto opened = output.open (getOutputFile(), input.getSampleRate(), input.getNumChannels(), options.floatOutput); opened.failed())
+        return opened;
     if (options.dryPath.isNotEmpty())
-        if (auto written = writeWav (getDryFile(), audio, sampleRate, options.floatOutput); written.failed())
-            return written;
+        if (auto opened = dry.open (getDryFile(), input.getSampleRate(), input.getNumChannels(), options.floatOutput); opened.failed())
+            return opened;
 
-    process (processor, progress);
-    return writeWav (getOutputFile(), audio, sampleRate, options.floatOutput);
+    if (auto processed = process (processor, output, options.dryPath.isNotEmpty() ? &dry : nullptr, progress); processed.failed())
+        return processed;
+    if (options.dryPath.isNotEmpty())
+        if (auto finished = dry.finish(); finished.failed())
+            return finished;
+    return output.finish();
 }
 
-juce::Result OfflineRenderer::loadInput()
+juce::Result OfflineRenderer::openInput()
 {
-    juce::AudioBuffer<float> source;
-
     if (options.inputPath.isEmpty())
     {
-        sampleRate = options.demoSampleRate;
-        source = makeDemoClip (sampleRate);
-    }
-    else
-    {
-        const auto file = resolve (options.inputPath);
-        if (! file.existsAsFile())
-            return juce::Result::fail ("input file not found: " + file.getFullPathName());
-
-        juce::AudioFormatManager formats;
-        formats.registerBasicFormats();
-        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-        if (reader == nullptr)
-            return juce::Result::fail ("cannot read " + file.getFullPathName() + " as WAV or AIFF audio");
-        if (reader->numChannels < 1 || reader->numChannels > 2)
-            return juce::Result::fail ("input has " + juce::String (reader->numChannels)
-                                       + " channels; only mono and stereo are supported");
-        if (reader->sampleRate <= 0.0 || reader->lengthInSamples > std::numeric_limits<int>::max() / 2)
-            return juce::Result::fail ("input has an unusable sample rate or length: " + file.getFullPathName());
-
-        sampleRate = reader->sampleRate;
-        source.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
-        if (! reader->read (&source, 0, source.getNumSamples(), 0, true, true))
-            return juce::Result::fail ("cannot read the audio of " + file.getFullPathName());
+        input.openDemoClip (options.demoSampleRate);
+        return juce::Result::ok();
     }
 
-    const int tailSamples = (int) std::lround (options.tailSeconds * sampleRate);
-    audio.setSize (source.getNumChannels(), source.getNumSamples() + tailSamples);
-    audio.clear();
-    for (int ch = 0; ch < source.getNumChannels(); ++ch)
-        audio.copyFrom (ch, 0, source, ch, 0, source.getNumSamples());
-    return juce::Result::ok();
+    const auto file = resolve (options.inputPath);
+    if (! file.existsAsFile())
+        return juce::Result::fail ("input file not found: " + file.getFullPathName());
+    return input.openStream (file.createInputStream(), file.getFullPathName());
 }
 
 juce::Result OfflineRenderer::configure (QMMorvekUnderwaterEffectAudioProcessor& processor) const
 {
-    const auto channelSet = juce::AudioChannelSet::canonicalChannelSet (audio.getNumChannels());
+    const auto channelSet = juce::AudioChannelSet::canonicalChannelSet (input.getNumChannels());
     juce::AudioProcessor::BusesLayout layout;
     layout.inputBuses.add (channelSet);
     layout.outputBuses.add (channelSet);
@@ -171,23 +128,35 @@ juce::Result OfflineRenderer::configure (QMMorvekUnderwaterEffectAudioProcessor&
     return applyParameterValues (processor, options.parameterValues);
 }
 
-// Feeds the audio in blocks of the chosen size, as a host would.
-void OfflineRenderer::process (QMMorvekUnderwaterEffectAudioProcessor& processor, const Progress& progress)
+// Feeds the input and then the tail in blocks of the chosen size, as a host
+// would, reading and writing one block at a time.
+juce::Result OfflineRenderer::process (QMMorvekUnderwaterEffectAudioProcessor& processor, PendingWavFile& output,
+                                       PendingWavFile* dry, const Progress& progress)
 {
+    const double sampleRate = input.getSampleRate();
     processor.engine.seedRandom (0x4d6f7276);   // the random LFO repeats from render to render
     processor.setRateAndBufferSizeDetails (sampleRate, options.blockSize);
     processor.prepareToPlay (sampleRate, options.blockSize);
 
+    juce::AudioBuffer<float> buffer (input.getNumChannels(), options.blockSize);
     juce::MidiBuffer noMidi;
-    const int total = audio.getNumSamples();
-    for (int start = 0; start < total; start += options.blockSize)
+    const auto total = input.getLength() + (juce::int64) std::llround (options.tailSeconds * sampleRate);
+    for (juce::int64 start = 0; start < total; start += options.blockSize)
     {
-        const int length = juce::jmin (options.blockSize, total - start);
-        juce::AudioBuffer<float> block (audio.getArrayOfWritePointers(), audio.getNumChannels(), start, length);
+        const int length = (int) juce::jmin ((juce::int64) options.blockSize, total - start);
+        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), length);
+        if (! input.read (block, start))
+            return juce::Result::fail ("cannot read the audio of " + options.inputPath);
+        if (dry != nullptr && ! dry->write (block, length))
+            return juce::Result::fail ("cannot write " + getDryFile().getFullPathName());
+
         processor.processBlock (block, noMidi);
+        if (! output.write (block, length))
+            return juce::Result::fail ("cannot write " + getOutputFile().getFullPathName());
         if (progress)
-            progress ((double) (start + length) / total);
+            progress ((double) (start + length) / (double) total);
     }
 
     processor.releaseResources();
+    return juce::Result::ok();
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "AudioInput.h"
 #include "RenderOptions.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <functional>
 
+class PendingWavFile;
 class QMMorvekUnderwaterEffectAudioProcessor;
 
 // Runs a file, or the demo clip, through the same processor the hosts load,
@@ -24,11 +26,11 @@ public:
     juce::File getDryFile() const;
 
 private:
-    juce::Result loadInput();
+    juce::Result openInput();
     juce::Result configure (QMMorvekUnderwaterEffectAudioProcessor& processor) const;
-    void process (QMMorvekUnderwaterEffectAudioProcessor& processor, const Progress& progress);
+    juce::Result process (QMMorvekUnderwaterEffectAudioProcessor& processor, PendingWavFile& output,
+                          PendingWavFile* dry, const Progress& progress);
 
     RenderOptions options;
-    juce::AudioBuffer<float> audio;   // the input with its tail; processed in place
-    double sampleRate = 0.0;
+    AudioInput input;
 };

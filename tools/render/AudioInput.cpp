@@ -1,0 +1,82 @@
+#include "AudioInput.h"
+
+#include "DemoClip.h"
+
+#include <cmath>
+
+juce::Result AudioInput::openStream (std::unique_ptr<juce::InputStream> stream, const juce::String& name)
+{
+    const auto streamBytes = stream != nullptr ? stream->getTotalLength() : 0;
+    std::unique_ptr<juce::AudioFormatReader> opened;
+    juce::WavAudioFormat wav;
+    juce::AiffAudioFormat aiff;
+    for (juce::AudioFormat* format : { static_cast<juce::AudioFormat*> (&wav), static_cast<juce::AudioFormat*> (&aiff) })
+    {
+        if (stream == nullptr || ! stream->setPosition (0))
+            break;
+        // The reader takes the stream only when it accepts it.
+        opened.reset (format->createReaderFor (stream.get(), false));
+        if (opened != nullptr)
+        {
+            stream.release();
+            break;
+        }
+    }
+    if (opened == nullptr)
+        return juce::Result::fail ("cannot read " + name + " as WAV or AIFF audio");
+
+    const auto rate = opened->sampleRate;
+    if (! (rate >= minSampleRate && rate <= maxSampleRate))
+    {
+        const bool whole = std::abs (rate) < 1.0e15 && rate == std::floor (rate);
+        return juce::Result::fail ("input has a sample rate of " + (whole ? juce::String ((juce::int64) rate) : juce::String (rate))
+                                   + " Hz; 8000 to 384000 Hz are supported: " + name);
+    }
+    if (opened->numChannels < 1 || opened->numChannels > 2)
+        return juce::Result::fail ("input has " + juce::String (opened->numChannels) + " channels; only mono and stereo are supported: " + name);
+
+    const auto bytesPerFrame = (juce::int64) opened->numChannels * juce::jmax (1, (int) opened->bitsPerSample / 8);
+    if (opened->lengthInSamples < 0 || opened->lengthInSamples > streamBytes / bytesPerFrame)
+        return juce::Result::fail ("input claims more audio than the file holds: " + name);
+
+    reader = std::move (opened);
+    sampleRate = rate;
+    numChannels = (int) reader->numChannels;
+    length = reader->lengthInSamples;
+    return juce::Result::ok();
+}
+
+void AudioInput::openDemoClip (double rate)
+{
+    reader.reset();
+    demoClip = makeDemoClip (rate);
+    sampleRate = rate;
+    numChannels = demoClip.getNumChannels();
+    length = demoClip.getNumSamples();
+}
+
+bool AudioInput::read (juce::AudioBuffer<float>& block, juce::int64 start)
+{
+    block.clear();
+    const int available = (int) juce::jlimit ((juce::int64) 0, (juce::int64) block.getNumSamples(), length - start);
+    if (available == 0)
+        return true;
+
+    if (reader == nullptr)
+    {
+        for (int ch = 0; ch < numChannels; ++ch)
+            block.copyFrom (ch, 0, demoClip, ch, (int) start, available);
+        return true;
+    }
+
+    if (! reader->read (&block, 0, available, start, true, true))
+        return false;
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        auto* samples = block.getWritePointer (ch);
+        for (int i = 0; i < available; ++i)
+            if (! std::isfinite (samples[i]))
+                samples[i] = 0.0f;
+    }
+    return true;
+}

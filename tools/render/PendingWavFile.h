@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <memory>
+
+// A WAV file written beside its target and renamed over it when complete, so
+// a failed run never leaves a half-written file nor destroys an existing one.
+class PendingWavFile
+{
+public:
+    juce::Result open (const juce::File& targetFile, double sampleRate, int numChannels, bool floatOutput);
+    bool write (const juce::AudioBuffer<float>& block, int numSamples);
+    juce::Result finish();
+
+private:
+    juce::File target;
+    std::unique_ptr<juce::TemporaryFile> temporary;
+    std::unique_ptr<juce::AudioFormatWriter> writer;
+};
