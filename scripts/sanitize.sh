@@ -9,25 +9,22 @@ which="${1:-all}"
 
 "$root/scripts/deps.sh"
 export CCACHE_BASEDIR="$root"
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/tests/sanitizers/ubsan.supp"
-export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp"
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tests/sanitizers/tsan.supp"
+source "$root/scripts/sanitizer-env.sh"
 
 configure() {
     cmake -S "$root" -B "$root/$1" -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DMORVEK_SANITIZER="$2" >/dev/null
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DMORVEK_SANITIZER="$2" "${@:3}" >/dev/null
 }
 
 if [ "$which" = all ] || [ "$which" = asan ]; then
-    configure build-asan address
+    configure build-asan address -DMORVEK_FUZZ_SECONDS=60
     # Plug-in bundles are shared libraries without the sanitizer runtime, which
     # only a host executable brings: the tests of the bundles in hosts run in
     # the plain build. Everything else is built and run here.
     cmake --build "$root/build-asan" -j"${JOBS:-2}" --target \
         morvek_tests morvek_editor_tests morvek_realtime_tests morvek_render_tests morvek-soak \
         generate-console-curves generate-factory-presets generate-artwork morvek_build_resources \
-        morvek_fuzz_state morvek_fuzz_preset morvek_fuzz_catalogue morvek_fuzz_midi
+        morvek_fuzz_state morvek_fuzz_preset morvek_fuzz_catalogue morvek_fuzz_midi morvek_fuzz_audio
     (cd "$root/build-asan" && xvfb-run -a -s '-screen 0 2560x1600x24' \
         ctest --output-on-failure -j"${JOBS:-2}")
 fi
