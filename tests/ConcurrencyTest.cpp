@@ -87,4 +87,30 @@ TEST_F (ConcurrencyTest, MessageThreadWorkWhileBlocksAreProcessed)
     EXPECT_EQ (audio.get(), 0);
     editor.reset();
 }
+
+// The audio thread captures the first controller while listening; the message
+// thread takes it over and listens again, over and over.
+TEST_F (ConcurrencyTest, ACapturedControllerIsHandedOverWhileBlocksArrive)
+{
+    prepare (48000.0, 128);
+    auto audio = startAudioThread();
+    auto& learn = processor.midiLearn;
+    for (int round = 0; round < 100; ++round)
+    {
+        learn.beginLearn();
+        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+        while (learn.getLearnState() != MidiLearnManager::capturedController && juce::Time::getMillisecondCounter() < deadline)
+            learn.timerCallback();
+        if (learn.getLearnState() != MidiLearnManager::capturedController)
+        {
+            ADD_FAILURE() << "nothing captured in round " << round;
+            break;   // the audio thread must still be stopped
+        }
+        EXPECT_TRUE (learn.getPendingCc() == 7 || learn.getPendingCc() == 74) << learn.getPendingCc();
+        EXPECT_EQ (learn.getPendingCh(), 1);
+        learn.endLearn();
+    }
+    stop = true;
+    EXPECT_EQ (audio.get(), 0);
+}
 } // namespace
