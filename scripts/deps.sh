@@ -4,9 +4,10 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ pkg-config ccache juce-modules-source
+  cmake g++ pkg-config ccache juce-modules-source patch
   libgtest-dev libbenchmark-dev
   xvfb xauth lilv-utils sox jalv jackd2
+  liblilv-dev lv2-dev sordi   # a plain LV2 host in the tests, and lv2_validate
   clang libclang-rt-14-dev   # the sanitizer builds and the fuzz targets
 )
 

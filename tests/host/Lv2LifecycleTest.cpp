@@ -1,0 +1,174 @@
+// The LV2 bundle as a host not built on JUCE sees it: re-activation, what the host
+// learns of the parameters, and the ranges its description gives them.
+
+#include "PlainLv2Host.h"
+
+#include <gtest/gtest.h>
+#include <lv2/atom/atom.h>
+
+#include <map>
+#include <set>
+
+namespace
+{
+constexpr double sampleRate = 48000;
+constexpr int blockSize = 512;
+
+std::string parameterUri (const std::string& id)
+{
+    return std::string (MORVEK_LV2_URI) + ":" + id;
+}
+
+// Short noise bursts, so that the reverb and the resonances carry history from one block to the next.
+std::vector<float> burstInput (int numFrames, unsigned seed)
+{
+    std::vector<float> samples (static_cast<size_t> (numFrames));
+    for (size_t i = 0; i < samples.size(); ++i)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        const bool inBurst = (i % 12000) < 600;
+        samples[i] = inBurst ? 0.5f * (static_cast<float> (seed >> 8) / 8388608.0f - 1.0f) : 0.0f;
+    }
+    return samples;
+}
+
+std::vector<float> render (PlainLv2Host::Instance& instance, const std::vector<float>& input)
+{
+    std::vector<float> output (input.size() * 2);
+    for (size_t start = 0; start < input.size(); start += blockSize)
+    {
+        const auto frames = static_cast<int> (std::min<size_t> (blockSize, input.size() - start));
+        const float* in[] { input.data() + start, input.data() + start };
+        std::vector<float> left (static_cast<size_t> (frames)), right (static_cast<size_t> (frames));
+        float* out[] { left.data(), right.data() };
+        instance.run (in, out, frames);
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            output[2 * (start + i)] = left[i];
+            output[2 * (start + i) + 1] = right[i];
+        }
+    }
+    return output;
+}
+
+std::vector<PlainLv2Host::Announcement> runSilentBlock (PlainLv2Host::Instance& instance)
+{
+    std::vector<float> silence (blockSize), left (blockSize), right (blockSize);
+    const float* in[] { silence.data(), silence.data() };
+    float* out[] { left.data(), right.data() };
+    return instance.run (in, out, blockSize);
+}
+
+std::set<std::string> propertiesOf (const std::vector<PlainLv2Host::Announcement>& announcements)
+{
+    std::set<std::string> properties;
+    for (const auto& a : announcements)
+        properties.insert (a.property);
+    return properties;
+}
+
+std::set<std::string> allWritable (const PlainLv2Host& host)
+{
+    std::set<std::string> uris;
+    for (const auto& property : host.writableProperties())
+        uris.insert (property.uri);
+    return uris;
+}
+
+void setSound (PlainLv2Host::Instance& instance)
+{
+    // Long reverb, resonant filter swept by a deterministic LFO, waves fed back.
+    instance.setProperty (parameterUri ("spaceMode"), 5);
+    instance.setProperty (parameterUri ("resonance"), 60);
+    instance.setProperty (parameterUri ("lfoShape"), 2);
+    instance.setProperty (parameterUri ("lfoRate"), 3);
+    instance.setProperty (parameterUri ("wavesFeedback"), 50);
+}
+} // namespace
+
+TEST (Lv2Lifecycle, AfterDeactivateAndActivateTheOutputEqualsANewInstances)
+{
+    PlainLv2Host host (MORVEK_LV2_BUNDLE);
+    const auto history = burstInput (96000, 1);
+    const auto input = burstInput (48000, 2);
+
+    auto reused = host.instantiate (sampleRate, blockSize);
+    reused->activate();
+    setSound (*reused);
+    render (*reused, history);
+    reused->deactivate();
+    reused->activate();
+    const auto afterReactivation = render (*reused, input);
+
+    auto fresh = host.instantiate (sampleRate, blockSize);
+    fresh->activate();
+    setSound (*fresh);
+    const auto fromNew = render (*fresh, input);
+
+    ASSERT_GT (*std::max_element (fromNew.begin(), fromNew.end()), 0.01f);
+    size_t firstDifference = 0;
+    while (firstDifference < fromNew.size() && afterReactivation[firstDifference] == fromNew[firstDifference])
+        ++firstDifference;
+    EXPECT_EQ (firstDifference, fromNew.size()) << "outputs part at frame " << firstDifference / 2;
+}
+
+TEST (Lv2Lifecycle, TheHostLearnsEveryValueOnActivationAfterARestoreAndWhenItAsks)
+{
+    PlainLv2Host host (MORVEK_LV2_BUNDLE);
+    const auto everyParameter = allWritable (host);
+    ASSERT_FALSE (everyParameter.empty());
+
+    auto source = host.instantiate (sampleRate, blockSize);
+    source->activate();
+    source->setProperty (parameterUri ("wet"), 77);
+    runSilentBlock (*source);
+    const auto saved = source->saveState();
+
+    auto target = host.instantiate (sampleRate, blockSize);
+    target->activate();
+    EXPECT_EQ (propertiesOf (runSilentBlock (*target)), everyParameter) << "after activation";
+    EXPECT_TRUE (runSilentBlock (*target).empty()) << "nothing changed";
+
+    target->restoreState (saved);
+    const auto afterRestore = runSilentBlock (*target);
+    EXPECT_EQ (propertiesOf (afterRestore), everyParameter) << "after a restore";
+
+    std::map<std::string, std::string> rangeTypes;
+    for (const auto& property : host.writableProperties())
+        rangeTypes[property.uri] = property.rangeType;
+
+    for (const auto& a : afterRestore)
+    {
+        EXPECT_EQ (a.type, rangeTypes[a.property]) << a.property << " is sent in the type its range declares";
+        if (a.property == parameterUri ("wet"))
+        {
+            EXPECT_NEAR (a.value, 77.0f, 1e-3f) << "values are sent in the parameter's own range";
+        }
+    }
+
+    target->requestAllProperties();
+    EXPECT_EQ (propertiesOf (runSilentBlock (*target)), everyParameter) << "after a patch:Get";
+}
+
+TEST (Lv2Lifecycle, ScalePointsSpanTheirParametersRanges)
+{
+    PlainLv2Host host (MORVEK_LV2_BUNDLE);
+    int withScalePoints = 0;
+
+    for (const auto& property : host.writableProperties())
+    {
+        if (property.scalePoints.empty())
+            continue;
+
+        ++withScalePoints;
+        SCOPED_TRACE (property.uri);
+        EXPECT_TRUE (property.rangeType == LV2_ATOM__Int || property.rangeType == LV2_ATOM__Bool)
+            << "hosts show a list or a switch only for whole-number ranges, not " << property.rangeType;
+        EXPECT_LT (property.minimum, property.maximum);
+        EXPECT_EQ (property.scalePoints.front(), property.minimum);
+        EXPECT_EQ (property.scalePoints.back(), property.maximum);
+        EXPECT_EQ (std::set<float> (property.scalePoints.begin(), property.scalePoints.end()).size(), property.scalePoints.size());
+    }
+
+    EXPECT_GT (withScalePoints, 0) << "the switch and the choices carry scale points";
+}

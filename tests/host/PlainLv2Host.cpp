@@ -1,0 +1,344 @@
+#include "PlainLv2Host.h"
+
+#include <lv2/atom/util.h>
+#include <lv2/buf-size/buf-size.h>
+#include <lv2/core/lv2.h>
+#include <lv2/patch/patch.h>
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace
+{
+constexpr size_t atomBufferBytes = 64 * 1024;
+
+struct Nodes
+{
+    explicit Nodes (LilvNodes* n) : nodes (n) {}
+    ~Nodes() { lilv_nodes_free (nodes); }
+    Nodes (const Nodes&) = delete;
+    Nodes& operator= (const Nodes&) = delete;
+    LilvNodes* nodes;
+};
+
+struct Node
+{
+    explicit Node (LilvNode* n) : node (n) {}
+    ~Node() { lilv_node_free (node); }
+    Node (const Node&) = delete;
+    Node& operator= (const Node&) = delete;
+    LilvNode* node;
+};
+} // namespace
+
+PlainLv2Host::PlainLv2Host (const std::string& bundleFolder)
+    : world (lilv_world_new())
+{
+    // Only the system's specifications: an installed copy of the plug-in must not shadow the bundle.
+    Node specPath { lilv_new_string (world, "/usr/lib/lv2") };
+    lilv_world_set_option (world, LILV_OPTION_LV2_PATH, specPath.node);
+    lilv_world_load_all (world);
+
+    const auto folder = bundleFolder.back() == '/' ? bundleFolder : bundleFolder + "/";
+    Node bundle { lilv_new_file_uri (world, nullptr, folder.c_str()) };
+    lilv_world_load_bundle (world, bundle.node);
+
+    const auto* plugins = lilv_world_get_all_plugins (world);
+    LILV_FOREACH (plugins, i, plugins)
+    {
+        const auto* candidate = lilv_plugins_get (plugins, i);
+        if (lilv_node_equals (lilv_plugin_get_bundle_uri (candidate), bundle.node))
+            plugin = candidate;
+    }
+
+    // Verifying also loads the files the manifest points to, where the parameters are described.
+    if (plugin == nullptr || ! lilv_plugin_verify (plugin))
+        throw std::runtime_error ("no valid plug-in in " + bundleFolder);
+}
+
+PlainLv2Host::~PlainLv2Host()
+{
+    lilv_world_free (world);
+}
+
+std::vector<PlainLv2Host::PropertyRange> PlainLv2Host::writableProperties() const
+{
+    Node writable { lilv_new_uri (world, LV2_PATCH__writable) };
+    Node minimum { lilv_new_uri (world, LV2_CORE__minimum) };
+    Node maximum { lilv_new_uri (world, LV2_CORE__maximum) };
+    Node scalePoint { lilv_new_uri (world, LV2_CORE__scalePoint) };
+    Node rdfValue { lilv_new_uri (world, LILV_NS_RDF "value") };
+    Node rdfsRange { lilv_new_uri (world, LILV_NS_RDFS "range") };
+
+    const auto floatOf = [this] (const LilvNode* subject, const LilvNode* predicate)
+    {
+        Node value { lilv_world_get (world, subject, predicate, nullptr) };
+        return value.node != nullptr ? lilv_node_as_float (value.node) : 0.0f;
+    };
+
+    std::vector<PropertyRange> result;
+    Nodes properties { lilv_world_find_nodes (world, lilv_plugin_get_uri (plugin), writable.node, nullptr) };
+
+    LILV_FOREACH (nodes, i, properties.nodes)
+    {
+        const auto* property = lilv_nodes_get (properties.nodes, i);
+        Node rangeType { lilv_world_get (world, property, rdfsRange.node, nullptr) };
+        PropertyRange range { lilv_node_as_uri (property), rangeType.node != nullptr ? lilv_node_as_uri (rangeType.node) : "",
+                              floatOf (property, minimum.node), floatOf (property, maximum.node), {} };
+
+        Nodes points { lilv_world_find_nodes (world, property, scalePoint.node, nullptr) };
+        LILV_FOREACH (nodes, p, points.nodes)
+            range.scalePoints.push_back (floatOf (lilv_nodes_get (points.nodes, p), rdfValue.node));
+
+        std::sort (range.scalePoints.begin(), range.scalePoints.end());
+        result.push_back (std::move (range));
+    }
+
+    return result;
+}
+
+std::unique_ptr<PlainLv2Host::Instance> PlainLv2Host::instantiate (double sampleRate, int blockSize)
+{
+    return std::unique_ptr<Instance> (new Instance (*this, sampleRate, blockSize));
+}
+
+LV2_URID PlainLv2Host::map (const std::string& uri)
+{
+    const auto found = std::find (uris.begin(), uris.end(), uri);
+    if (found != uris.end())
+        return static_cast<LV2_URID> (found - uris.begin()) + 1;
+
+    uris.push_back (uri);
+    return static_cast<LV2_URID> (uris.size());
+}
+
+std::string PlainLv2Host::unmap (LV2_URID urid) const
+{
+    return urid >= 1 && urid <= uris.size() ? uris[urid - 1] : std::string();
+}
+
+LV2_URID PlainLv2Host::mapCallback (LV2_URID_Map_Handle handle, const char* uri)
+{
+    return static_cast<PlainLv2Host*> (handle)->map (uri);
+}
+
+const char* PlainLv2Host::unmapCallback (LV2_URID_Unmap_Handle handle, LV2_URID urid)
+{
+    const auto& all = static_cast<PlainLv2Host*> (handle)->uris;
+    return urid >= 1 && urid <= all.size() ? all[urid - 1].c_str() : nullptr;
+}
+
+//==============================================================================
+PlainLv2Host::Instance::Instance (PlainLv2Host& hostIn, double sampleRate, int blockSizeIn)
+    : host (hostIn), blockSize (blockSizeIn)
+{
+    const auto intType = host.map (LV2_ATOM__Int);
+    const int32_t minBlock = 1, maxBlock = blockSize, sequenceBytes = static_cast<int32_t> (atomBufferBytes);
+    const LV2_Options_Option options[] {
+        { LV2_OPTIONS_INSTANCE, 0, host.map (LV2_BUF_SIZE__minBlockLength), sizeof (int32_t), intType, &minBlock },
+        { LV2_OPTIONS_INSTANCE, 0, host.map (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), intType, &maxBlock },
+        { LV2_OPTIONS_INSTANCE, 0, host.map (LV2_BUF_SIZE__sequenceSize), sizeof (int32_t), intType, &sequenceBytes },
+        { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr }
+    };
+
+    const LV2_Feature mapFeature { LV2_URID__map, &host.mapFeature };
+    const LV2_Feature unmapFeature { LV2_URID__unmap, &host.unmapFeature };
+    const LV2_Feature optionsFeature { LV2_OPTIONS__options, const_cast<LV2_Options_Option*> (options) };
+    const LV2_Feature boundedFeature { LV2_BUF_SIZE__boundedBlockLength, nullptr };
+    const LV2_Feature* features[] { &mapFeature, &unmapFeature, &optionsFeature, &boundedFeature, nullptr };
+
+    instance = lilv_plugin_instantiate (host.plugin, sampleRate, features);
+    if (instance == nullptr)
+        throw std::runtime_error ("the plug-in did not instantiate");
+
+    lv2_atom_forge_init (&forge, &host.mapFeature);
+    connectPorts();
+}
+
+PlainLv2Host::Instance::~Instance()
+{
+    lilv_instance_free (instance);
+}
+
+void PlainLv2Host::Instance::connectPorts()
+{
+    auto* world = host.world;
+    Node audioClass { lilv_new_uri (world, LV2_CORE__AudioPort) };
+    Node atomClass { lilv_new_uri (world, LV2_ATOM__AtomPort) };
+    Node inputClass { lilv_new_uri (world, LV2_CORE__InputPort) };
+
+    const auto numPorts = lilv_plugin_get_num_ports (host.plugin);
+    controlValues.assign (numPorts, 0.0f);
+    audioBuffers.resize (numPorts);
+
+    for (uint32_t index = 0; index < numPorts; ++index)
+    {
+        const auto* port = lilv_plugin_get_port_by_index (host.plugin, index);
+        const bool isInput = lilv_port_is_a (host.plugin, port, inputClass.node);
+
+        if (lilv_port_is_a (host.plugin, port, audioClass.node))
+        {
+            audioBuffers[index].assign (static_cast<size_t> (blockSize), 0.0f);
+            (isInput ? audioInputs : audioOutputs).push_back (static_cast<int> (index));
+            lilv_instance_connect_port (instance, index, audioBuffers[index].data());
+        }
+        else if (lilv_port_is_a (host.plugin, port, atomClass.node))
+        {
+            atomBuffers.emplace_back (new LV2_Atom_Sequence[atomBufferBytes / sizeof (LV2_Atom_Sequence)]);
+            (isInput ? atomInput : atomOutput) = atomBuffers.back().get();
+            lilv_instance_connect_port (instance, index, atomBuffers.back().get());
+        }
+        else
+        {
+            LilvNode* defaultValue = nullptr;
+            lilv_port_get_range (host.plugin, port, &defaultValue, nullptr, nullptr);
+            controlValues[index] = defaultValue != nullptr ? lilv_node_as_float (defaultValue) : 0.0f;
+            lilv_node_free (defaultValue);
+            lilv_instance_connect_port (instance, index, &controlValues[index]);
+        }
+    }
+}
+
+void PlainLv2Host::Instance::activate() { lilv_instance_activate (instance); }
+void PlainLv2Host::Instance::deactivate() { lilv_instance_deactivate (instance); }
+
+void PlainLv2Host::Instance::setProperty (const std::string& uri, float value)
+{
+    pendingSets.push_back ({ host.map (uri), value });
+}
+
+void PlainLv2Host::Instance::requestAllProperties()
+{
+    pendingGet = true;
+}
+
+std::vector<PlainLv2Host::Announcement> PlainLv2Host::Instance::run (const float* const* input, float* const* output, int numFrames)
+{
+    const auto patchSet = host.map (LV2_PATCH__Set);
+    const auto patchProperty = host.map (LV2_PATCH__property);
+    const auto patchValue = host.map (LV2_PATCH__value);
+
+    if (atomInput != nullptr)
+    {
+        lv2_atom_forge_set_buffer (&forge, reinterpret_cast<uint8_t*> (atomInput), atomBufferBytes);
+        LV2_Atom_Forge_Frame sequence;
+        lv2_atom_forge_sequence_head (&forge, &sequence, 0);
+
+        for (const auto& set : pendingSets)
+        {
+            LV2_Atom_Forge_Frame object;
+            lv2_atom_forge_frame_time (&forge, 0);
+            lv2_atom_forge_object (&forge, &object, 0, patchSet);
+            lv2_atom_forge_key (&forge, patchProperty);
+            lv2_atom_forge_urid (&forge, set.property);
+            lv2_atom_forge_key (&forge, patchValue);
+            lv2_atom_forge_float (&forge, set.value);
+            lv2_atom_forge_pop (&forge, &object);
+        }
+
+        if (pendingGet)
+        {
+            LV2_Atom_Forge_Frame object;
+            lv2_atom_forge_frame_time (&forge, 0);
+            lv2_atom_forge_object (&forge, &object, 0, host.map (LV2_PATCH__Get));
+            lv2_atom_forge_pop (&forge, &object);
+        }
+
+        lv2_atom_forge_pop (&forge, &sequence);
+        pendingSets.clear();
+        pendingGet = false;
+    }
+
+    if (atomOutput != nullptr)
+    {
+        atomOutput->atom.type = host.map (LV2_ATOM__Chunk);
+        atomOutput->atom.size = static_cast<uint32_t> (atomBufferBytes - sizeof (LV2_Atom));
+    }
+
+    for (size_t c = 0; c < audioInputs.size(); ++c)
+        std::copy (input[c], input[c] + numFrames, audioBuffers[static_cast<size_t> (audioInputs[c])].begin());
+
+    lilv_instance_run (instance, static_cast<uint32_t> (numFrames));
+
+    for (size_t c = 0; c < audioOutputs.size(); ++c)
+    {
+        const auto& buffer = audioBuffers[static_cast<size_t> (audioOutputs[c])];
+        std::copy (buffer.begin(), buffer.begin() + numFrames, output[c]);
+    }
+
+    std::vector<Announcement> announcements;
+    if (atomOutput == nullptr || atomOutput->atom.type != host.map (LV2_ATOM__Sequence))
+        return announcements;
+
+    LV2_ATOM_SEQUENCE_FOREACH (atomOutput, event)
+    {
+        if (event->body.type != host.map (LV2_ATOM__Object))
+            continue;
+
+        const auto* object = reinterpret_cast<const LV2_Atom_Object*> (&event->body);
+        const LV2_Atom* property = nullptr;
+        const LV2_Atom* value = nullptr;
+        lv2_atom_object_get (object, patchProperty, &property, patchValue, &value, 0);
+
+        if (object->body.otype != patchSet || property == nullptr || value == nullptr || property->type != host.map (LV2_ATOM__URID))
+            continue;
+
+        Announcement announcement { host.unmap (reinterpret_cast<const LV2_Atom_URID*> (property)->body), 0.0f, host.unmap (value->type) };
+        if (value->type == host.map (LV2_ATOM__Float))
+            announcement.value = reinterpret_cast<const LV2_Atom_Float*> (value)->body;
+        else if (value->type == host.map (LV2_ATOM__Int) || value->type == host.map (LV2_ATOM__Bool))
+            announcement.value = static_cast<float> (reinterpret_cast<const LV2_Atom_Int*> (value)->body);
+
+        announcements.push_back (announcement);
+    }
+
+    return announcements;
+}
+
+PlainLv2Host::Instance::SavedState PlainLv2Host::Instance::saveState()
+{
+    const auto* state = static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (instance, LV2_STATE__interface));
+    SavedState saved;
+    stateInTransit = &saved;
+    state->save (lilv_instance_get_handle (instance), store, this, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, nullptr);
+    stateInTransit = nullptr;
+    return saved;
+}
+
+void PlainLv2Host::Instance::restoreState (const SavedState& saved)
+{
+    const auto* state = static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (instance, LV2_STATE__interface));
+    stateInTransit = const_cast<SavedState*> (&saved);
+    state->restore (lilv_instance_get_handle (instance), retrieve, this, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, nullptr);
+    stateInTransit = nullptr;
+}
+
+// Every value this host keeps is a string (the only type the plug-in stores); the
+// type travels in the key so that a mismatch shows.
+LV2_State_Status PlainLv2Host::Instance::store (LV2_State_Handle handle, uint32_t key, const void* value, size_t size, uint32_t type, uint32_t)
+{
+    auto& self = *static_cast<Instance*> (handle);
+    const auto* bytes = static_cast<const char*> (value);
+    (*self.stateInTransit)[self.host.unmap (key) + " " + self.host.unmap (type)] = std::vector<char> (bytes, bytes + size);
+    return LV2_STATE_SUCCESS;
+}
+
+const void* PlainLv2Host::Instance::retrieve (LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags)
+{
+    auto& self = *static_cast<Instance*> (handle);
+    const auto prefix = self.host.unmap (key) + " ";
+
+    for (const auto& [name, bytes] : *self.stateInTransit)
+    {
+        if (name.compare (0, prefix.size(), prefix) != 0)
+            continue;
+
+        *size = bytes.size();
+        *type = self.host.map (name.substr (prefix.size()));
+        *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
+        return bytes.data();
+    }
+
+    return nullptr;
+}
