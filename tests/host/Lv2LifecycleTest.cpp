@@ -133,13 +133,16 @@ TEST (Lv2Lifecycle, TheHostLearnsEveryValueOnActivationAfterARestoreAndWhenItAsk
     const auto afterRestore = runSilentBlock (*target);
     EXPECT_EQ (propertiesOf (afterRestore), everyParameter) << "after a restore";
 
-    std::map<std::string, std::string> rangeTypes;
+    std::map<std::string, PlainLv2Host::PropertyRange> ranges;
     for (const auto& property : host.writableProperties())
-        rangeTypes[property.uri] = property.rangeType;
+        ranges[property.uri] = property;
 
     for (const auto& a : afterRestore)
     {
-        EXPECT_EQ (a.type, rangeTypes[a.property]) << a.property << " is sent in the type its range declares";
+        // As a float: the only numeric type Ardour 7 takes from a plug-in.
+        EXPECT_EQ (a.type, LV2_ATOM__Float) << a.property;
+        EXPECT_GE (a.value, ranges[a.property].minimum) << a.property << " is sent in its own range";
+        EXPECT_LE (a.value, ranges[a.property].maximum) << a.property << " is sent in its own range";
         if (a.property == parameterUri ("wet"))
         {
             EXPECT_NEAR (a.value, 77.0f, 1e-3f) << "values are sent in the parameter's own range";
