@@ -1,5 +1,6 @@
 #include "UntrustedText.h"
 
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -37,6 +38,46 @@ bool hasOnlyHarmlessMarkupDeclarations (std::string_view text)
     for (auto at = text.find ("<!"); at != std::string_view::npos; at = text.find ("<!", at + 2))
         if (! startsWith (text, at, "<!--") && ! startsWith (text, at, "<![CDATA["))
             return false;
+    return true;
+}
+
+// Every "&" opens one of the five predefined entities or a character reference
+// to a character a string can hold. The parser steps over the end of the text
+// after a bad hexadecimal reference ("&#x" at the end), takes any character in
+// a decimal one, and writes code points past Unicode's range that later reads
+// overrun. The program writes "&#" decimal references for what it escapes.
+bool hasOnlyWellFormedReferences (std::string_view text)
+{
+    for (auto at = text.find ('&'); at != std::string_view::npos; at = text.find ('&', at + 1))
+    {
+        const auto rest = text.substr (at + 1);
+        if (startsWith (rest, 0, "amp;") || startsWith (rest, 0, "lt;") || startsWith (rest, 0, "gt;")
+            || startsWith (rest, 0, "quot;") || startsWith (rest, 0, "apos;"))
+            continue;
+
+        const bool isHex = startsWith (rest, 0, "#x");
+        if (! isHex && ! startsWith (rest, 0, "#"))
+            return false;
+
+        const auto digits = rest.substr (isHex ? 2 : 1);
+        const auto end = digits.find (';');
+        const std::size_t maxDigits = isHex ? 6 : 7;   // 0x10FFFF, 1114111
+        if (end == std::string_view::npos || end == 0 || end > maxDigits)
+            return false;
+
+        std::uint32_t codePoint = 0;
+        for (std::size_t i = 0; i < end; ++i)
+        {
+            const auto value = isHex ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) digits[i])
+                                     : (juce::CharacterFunctions::isDigit (digits[i]) ? digits[i] - '0' : -1);
+            if (value < 0)
+                return false;
+            codePoint = codePoint * (isHex ? 16u : 10u) + (std::uint32_t) value;
+        }
+
+        if (codePoint == 0 || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+            return false;
+    }
     return true;
 }
 
@@ -100,7 +141,8 @@ bool isAcceptableXml (const char* text, std::size_t sizeInBytes)
     // The parser stops at the first zero, so that is where the document ends.
     const std::string_view document (text, strnlen (text, sizeInBytes));
     return document.size() <= maxXmlBytes && isValidUtf8 (document.data(), document.size())
-        && hasOnlyHarmlessMarkupDeclarations (document) && isNestedAtMost (document, maxXmlNesting);
+        && hasOnlyHarmlessMarkupDeclarations (document) && hasOnlyWellFormedReferences (document)
+        && isNestedAtMost (document, maxXmlNesting);
 }
 
 bool isAcceptableXml (const juce::String& text)

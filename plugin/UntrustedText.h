@@ -10,7 +10,8 @@
 // XML parser never returns from a processing instruction inside an element
 // when text follows it; it expands DTD entities without limit (a
 // self-referring entity overflows the stack) and reads the files a DTD names;
-// and it recurses once per nesting level. Documents this program writes pass.
+// it recurses once per nesting level; and it steps past the end of the text
+// after a malformed character reference. Documents this program writes pass.
 namespace untrusted
 {
 constexpr std::size_t maxXmlBytes = 1 << 20;
@@ -20,8 +21,10 @@ bool isValidUtf8 (const char* text, std::size_t sizeInBytes);
 bool isValidUtf8 (const juce::String& text);
 
 // At most maxXmlBytes of valid UTF-8, no DOCTYPE, entity declaration or
-// processing instruction after the XML declaration, and elements nested at
-// most maxXmlNesting deep. Comments, CDATA and character references are fine.
+// processing instruction after the XML declaration, every "&" a predefined
+// entity or a well-formed character reference, and elements nested at most
+// maxXmlNesting deep. Comments and CDATA are fine. The document ends at the
+// first zero byte, as the parser's does.
 bool isAcceptableXml (const char* text, std::size_t sizeInBytes);
 bool isAcceptableXml (const juce::String& text);
 

@@ -4,6 +4,8 @@
 #include "../plugin/PluginProcessor.h"
 #include "../plugin/UntrustedText.h"
 
+#include <cstring>
+
 namespace
 {
 const juce::Identifier presetIndexKey { "presetIndex" };
@@ -177,12 +179,16 @@ bool PresetManager::loadUserPreset (const juce::File& chosenFile)
 {
     if (! chosenFile.getFileName().endsWithIgnoreCase (presetExtension))
         return false;
-    // The bytes are checked before they become text: the conversion itself reads past invalid UTF-8.
+    // The bytes are checked before they become text, and only the checked bytes (up to
+    // the first zero) become text: the conversions read past invalid UTF-8 and past a zero.
     juce::MemoryBlock bytes;
-    if (chosenFile.getSize() > (juce::int64) untrusted::maxXmlBytes || ! chosenFile.loadFileAsData (bytes)
-        || ! untrusted::isAcceptableXml (static_cast<const char*> (bytes.getData()), bytes.getSize()))
+    if (chosenFile.getSize() > (juce::int64) untrusted::maxXmlBytes || ! chosenFile.loadFileAsData (bytes))
         return false;
-    auto element = parsePresetDocument (juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize()),
+    const auto* text = static_cast<const char*> (bytes.getData());
+    const auto length = strnlen (text, bytes.getSize());
+    if (! untrusted::isAcceptableXml (text, length))
+        return false;
+    auto element = parsePresetDocument (juce::String::fromUTF8 (text, (int) length),
                                         processor.apvts.state.getType().toString());
     if (element == nullptr)
         return false;

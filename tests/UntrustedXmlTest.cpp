@@ -1,7 +1,7 @@
 // XML from outside (a host's saved state, a user preset file) passes one gate
-// before the framework's parser sees it: DTDs, entity declarations and
-// processing instructions are refused, as are documents nested too deep or too
-// large. Refused text changes nothing; everything this program writes passes.
+// before the framework's parser sees it: DTDs, entity declarations, processing
+// instructions and malformed references are refused, as are documents nested
+// too deep or too large. Refused text changes nothing; everything this program writes passes.
 #include "ProcessorFixture.h"
 #include "plugin/UntrustedText.h"
 #include "presets/PresetManager.h"
@@ -53,6 +53,17 @@ std::vector<Document> documents()
         { "character references and predefined entities", "<PARAMETERS note=\"&lt;&gt;&amp;&quot;&apos;\">"
                                                           "<PARAM id=\"wet\" value=\"1&#48;\" x=\"&#x3c;/N>\"/></PARAMETERS>", true },
         { "an end tag never lowers the count below the root", "</N></N></N>" + nested (33), false },
+        { "references to characters of every plane", "<PARAMETERS note=\"&#7;&#233;&#x1F600;&#1114111;\">"
+                                                     "<PARAM id=\"wet\" value=\"10\"/></PARAMETERS>", true },
+        { "hexadecimal reference cut off by the end", "<PARAMETERS><PARAM id=\"wet\" value=\"10\"/>&#x", false },
+        { "hexadecimal reference with a control character", "<PARAMETERS><PARAM id=\"wet\" value=\"10\"/>&#x41\x07;</PARAMETERS>", false },
+        { "decimal reference with a letter", "<PARAMETERS><PARAM id=\"wet\" value=\"1&#4T;\"/></PARAMETERS>", false },
+        { "reference past Unicode", "<PARAMETERS note=\"&#1114112;\"><PARAM id=\"wet\" value=\"10\"/></PARAMETERS>", false },
+        { "reference to a surrogate", "<PARAMETERS note=\"&#xD800;\"><PARAM id=\"wet\" value=\"10\"/></PARAMETERS>", false },
+        { "unknown entity", "<PARAMETERS note=\"&nbsp;\"><PARAM id=\"wet\" value=\"10\"/></PARAMETERS>", false },
+        { "bare ampersand", "<PARAMETERS note=\"a & b\"><PARAM id=\"wet\" value=\"10\"/></PARAMETERS>", false },
+        { "text after a zero byte is not read", std::string ("<PARAMETERS><PARAM id=\"wet\" value=\"10\"/></PARAMETERS>\0&#x", 57), true },
+        { "a zero byte, then a byte-order mark", std::string ("\0\xEF\xBB\xBF", 4), false },
     };
 }
 
@@ -102,6 +113,8 @@ TEST_F (UntrustedXmlTest, SavedStatesAndPresetsPass)
     processor.midiLearn.loadFromState (juce::ValueTree::fromXml (
         "<PARAMETERS><MIDI_MAPPINGS><MAP cc=\"7\" ch=\"1\" param=\"mix\"/></MIDI_MAPPINGS></PARAMETERS>"));
     processor.apvts.state.setProperty ("presetIndex", 249, nullptr);
+    // The writer escapes these as character references.
+    processor.apvts.state.setProperty ("note", juce::String::fromUTF8 ("tab\t bell\x07 <&>\" \xC3\xA9 \xF0\x9F\x98\x80"), nullptr);
     juce::MemoryBlock state;
     processor.getStateInformation (state);
     EXPECT_TRUE (untrusted::isAcceptableStateBlock (state.getData(), (int) state.getSize()));
