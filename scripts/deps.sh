@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   xvfb xauth lilv-utils sox jalv jackd2
   liblilv-dev lv2-dev sordi   # a plain LV2 host in the tests, and lv2_validate
+  ardour                      # a real DAW in the tests, run headless
   clang libclang-rt-14-dev   # the sanitizer builds and the fuzz targets
 )
 
