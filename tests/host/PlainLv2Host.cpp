@@ -13,23 +13,19 @@ namespace
 {
 constexpr size_t atomBufferBytes = 64 * 1024;
 
-struct Nodes
+// Frees a lilv value when it goes out of scope.
+template <typename Value, void (*release) (Value*)>
+struct Owned
 {
-    explicit Nodes (LilvNodes* n) : nodes (n) {}
-    ~Nodes() { lilv_nodes_free (nodes); }
-    Nodes (const Nodes&) = delete;
-    Nodes& operator= (const Nodes&) = delete;
-    LilvNodes* nodes;
+    explicit Owned (Value* v) : ptr (v) {}
+    ~Owned() { release (ptr); }
+    Owned (const Owned&) = delete;
+    Owned& operator= (const Owned&) = delete;
+    Value* ptr;
 };
 
-struct Node
-{
-    explicit Node (LilvNode* n) : node (n) {}
-    ~Node() { lilv_node_free (node); }
-    Node (const Node&) = delete;
-    Node& operator= (const Node&) = delete;
-    LilvNode* node;
-};
+using Node = Owned<LilvNode, lilv_node_free>;
+using Nodes = Owned<LilvNodes, lilv_nodes_free>;
 } // namespace
 
 PlainLv2Host::PlainLv2Host (const std::string& bundleFolder)
@@ -37,18 +33,18 @@ PlainLv2Host::PlainLv2Host (const std::string& bundleFolder)
 {
     // Only the system's specifications: an installed copy of the plug-in must not shadow the bundle.
     Node specPath { lilv_new_string (world, "/usr/lib/lv2") };
-    lilv_world_set_option (world, LILV_OPTION_LV2_PATH, specPath.node);
+    lilv_world_set_option (world, LILV_OPTION_LV2_PATH, specPath.ptr);
     lilv_world_load_all (world);
 
     const auto folder = bundleFolder.back() == '/' ? bundleFolder : bundleFolder + "/";
     Node bundle { lilv_new_file_uri (world, nullptr, folder.c_str()) };
-    lilv_world_load_bundle (world, bundle.node);
+    lilv_world_load_bundle (world, bundle.ptr);
 
     const auto* plugins = lilv_world_get_all_plugins (world);
     LILV_FOREACH (plugins, i, plugins)
     {
         const auto* candidate = lilv_plugins_get (plugins, i);
-        if (lilv_node_equals (lilv_plugin_get_bundle_uri (candidate), bundle.node))
+        if (lilv_node_equals (lilv_plugin_get_bundle_uri (candidate), bundle.ptr))
             plugin = candidate;
     }
 
@@ -74,22 +70,22 @@ std::vector<PlainLv2Host::PropertyRange> PlainLv2Host::writableProperties() cons
     const auto floatOf = [this] (const LilvNode* subject, const LilvNode* predicate)
     {
         Node value { lilv_world_get (world, subject, predicate, nullptr) };
-        return value.node != nullptr ? lilv_node_as_float (value.node) : 0.0f;
+        return value.ptr != nullptr ? lilv_node_as_float (value.ptr) : 0.0f;
     };
 
     std::vector<PropertyRange> result;
-    Nodes properties { lilv_world_find_nodes (world, lilv_plugin_get_uri (plugin), writable.node, nullptr) };
+    Nodes properties { lilv_world_find_nodes (world, lilv_plugin_get_uri (plugin), writable.ptr, nullptr) };
 
-    LILV_FOREACH (nodes, i, properties.nodes)
+    LILV_FOREACH (nodes, i, properties.ptr)
     {
-        const auto* property = lilv_nodes_get (properties.nodes, i);
-        Node rangeType { lilv_world_get (world, property, rdfsRange.node, nullptr) };
-        PropertyRange range { lilv_node_as_uri (property), rangeType.node != nullptr ? lilv_node_as_uri (rangeType.node) : "",
-                              floatOf (property, minimum.node), floatOf (property, maximum.node), {} };
+        const auto* property = lilv_nodes_get (properties.ptr, i);
+        Node rangeType { lilv_world_get (world, property, rdfsRange.ptr, nullptr) };
+        PropertyRange range { lilv_node_as_uri (property), rangeType.ptr != nullptr ? lilv_node_as_uri (rangeType.ptr) : "",
+                              floatOf (property, minimum.ptr), floatOf (property, maximum.ptr), {} };
 
-        Nodes points { lilv_world_find_nodes (world, property, scalePoint.node, nullptr) };
-        LILV_FOREACH (nodes, p, points.nodes)
-            range.scalePoints.push_back (floatOf (lilv_nodes_get (points.nodes, p), rdfValue.node));
+        Nodes points { lilv_world_find_nodes (world, property, scalePoint.ptr, nullptr) };
+        LILV_FOREACH (nodes, p, points.ptr)
+            range.scalePoints.push_back (floatOf (lilv_nodes_get (points.ptr, p), rdfValue.ptr));
 
         std::sort (range.scalePoints.begin(), range.scalePoints.end());
         result.push_back (std::move (range));
@@ -175,15 +171,15 @@ void PlainLv2Host::Instance::connectPorts()
     for (uint32_t index = 0; index < numPorts; ++index)
     {
         const auto* port = lilv_plugin_get_port_by_index (host.plugin, index);
-        const bool isInput = lilv_port_is_a (host.plugin, port, inputClass.node);
+        const bool isInput = lilv_port_is_a (host.plugin, port, inputClass.ptr);
 
-        if (lilv_port_is_a (host.plugin, port, audioClass.node))
+        if (lilv_port_is_a (host.plugin, port, audioClass.ptr))
         {
             audioBuffers[index].assign (static_cast<size_t> (blockSize), 0.0f);
             (isInput ? audioInputs : audioOutputs).push_back (static_cast<int> (index));
             lilv_instance_connect_port (instance, index, audioBuffers[index].data());
         }
-        else if (lilv_port_is_a (host.plugin, port, atomClass.node))
+        else if (lilv_port_is_a (host.plugin, port, atomClass.ptr))
         {
             atomBuffers.emplace_back (new LV2_Atom_Sequence[atomBufferBytes / sizeof (LV2_Atom_Sequence)]);
             (isInput ? atomInput : atomOutput) = atomBuffers.back().get();
