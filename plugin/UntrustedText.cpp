@@ -142,13 +142,42 @@ bool isAcceptableXml (const char* text, std::size_t sizeInBytes)
     const std::string_view document (text, strnlen (text, sizeInBytes));
     return document.size() <= maxXmlBytes && isValidUtf8 (document.data(), document.size())
         && hasOnlyHarmlessMarkupDeclarations (document) && hasOnlyWellFormedReferences (document)
-        && isNestedAtMost (document, maxXmlNesting);
+        && isNestedAtMost (document, maxNesting);
 }
 
 bool isAcceptableXml (const juce::String& text)
 {
     const auto* raw = text.toRawUTF8();
     return isAcceptableXml (raw, std::strlen (raw));
+}
+
+bool isAcceptableJson (const juce::String& text)
+{
+    if (! isValidUtf8 (text))
+        return false;
+
+    // Arrays and objects nest at most maxNesting deep, counted outside strings.
+    int depth = 0;
+    bool inString = false;
+    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        if (inString)
+        {
+            // A backslash skips the character it escapes.
+            if (c != '\\')
+                inString = c != '"';
+            else if ((++p).isEmpty())
+                break;
+        }
+        else if (c == '"')
+            inString = true;
+        else if ((c == '[' || c == '{') && ++depth > maxNesting)
+            return false;
+        else if (c == ']' || c == '}')
+            depth = juce::jmax (0, depth - 1);
+    }
+    return true;
 }
 
 bool isAcceptableStateBlock (const void* data, int sizeInBytes)

@@ -48,7 +48,7 @@ std::vector<PresetManager::FactoryPreset> PresetManager::parseCatalogue (const j
 {
     std::vector<FactoryPreset> presets;
     juce::var parsed;
-    if (jsonText.isEmpty() || ! untrusted::isValidUtf8 (jsonText) || juce::JSON::parse (jsonText, parsed).failed() || ! parsed.isArray())
+    if (jsonText.isEmpty() || ! untrusted::isAcceptableJson (jsonText) || juce::JSON::parse (jsonText, parsed).failed() || ! parsed.isArray())
         return presets;
 
     int number = 1;   // counts accepted entries only: the "index" member is never read

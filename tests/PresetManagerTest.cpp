@@ -65,6 +65,16 @@ TEST (CatalogueTest, NumbersGrowPastThreeDigitsAndBrokenTextGivesNothing)
     for (const char* broken : { "", "{\"name\":\"x\"}", "[{\"name\":", "not json at all",
                                 "[{\"name\":\"x\",\"filename\":\"y\"}]\xe2\x82" })   // invalid UTF-8 at the end
         EXPECT_TRUE (PresetManager::parseCatalogue (juce::String::fromUTF8 (broken)).empty()) << broken;
+
+    // The parser recurses per level: 32 levels are read, deeper text is refused unread.
+    const auto nestedIn = [] (int depth)
+    {
+        const juce::String entry = "{\"name\":\"P [{\\\"\",\"filename\":\"p.mrvk\"}";
+        return "[" + entry + ",[" + juce::String::repeatedString ("[", depth - 2) + juce::String::repeatedString ("]", depth - 1) + "]";
+    };
+    EXPECT_EQ (PresetManager::parseCatalogue (nestedIn (32)).size(), 1u);
+    EXPECT_TRUE (PresetManager::parseCatalogue (nestedIn (33)).empty());
+    EXPECT_TRUE (PresetManager::parseCatalogue (nestedIn (100000)).empty());
 }
 
 class PresetManagerTest : public ProcessorFixture

@@ -152,6 +152,26 @@ juce::MemoryBlock craftedWav (juce::uint32 sampleRate, juce::uint16 channels, ju
     return block;
 }
 
+// A chunk that runs past the end is refused before a reader trusts what it claims.
+TEST_F (RendererCliTest, FilesWhoseChunksRunPastTheEndAreRefused)
+{
+    auto aiffWithHugeComments = juce::MemoryBlock ("FORM\0\0\0\xa8" "AIFF" "COMT\0\x40\xd6\xcc\xff\xff", 22);
+    aiffWithHugeComments.append (std::string (29, '\xab').data(), 29);
+    auto wavWithLongList = craftedWav (48000, 2, 400, 400);
+    wavWithLongList.insert ("LIST\0\0\0\x10", 8, 12);
+
+    for (const auto& [what, bytes] : { std::pair { "AIFF comment chunk claiming 4 MB", aiffWithHugeComments },
+                                       std::pair { "WAV list chunk claiming 256 MB", wavWithLongList } })
+    {
+        const auto input = file ("crafted");
+        ASSERT_TRUE (input.replaceWithData (bytes.getData(), bytes.getSize()));
+        const auto run = runRenderer ({ input.getFullPathName(), "--tail", "0.1", "-o", file ("out.wav").getFullPathName() });
+        EXPECT_NE (run.exitCode, 0) << what;
+        EXPECT_EQ (run.output.trim(), "morvek-render: error: input claims more than the file holds: " + input.getFullPathName()) << what;
+        EXPECT_FALSE (file ("out.wav").exists()) << what;
+    }
+}
+
 // Headers are checked before anything is sized from them: a bad one is one
 // clear line and a non-zero exit, at once, with the output untouched.
 TEST_F (RendererCliTest, AudioFilesWithHeadersItCannotTakeAreRefused)
@@ -172,7 +192,7 @@ TEST_F (RendererCliTest, AudioFilesWithHeadersItCannotTakeAreRefused)
         { "8 kHz", 8000, 1, 1600, 1600, "" },
         { "384 kHz", 384000, 2, 40000, 40000, "" },
         { "three channels", 48000, 3, 6000, 6000, "input has 3 channels" },
-        { "more frames claimed than present", 48000, 2, 2000000000u, 400, "claims more audio than the file holds" },
+        { "more frames claimed than present", 48000, 2, 2000000000u, 400, "claims more than the file holds" },
         { "no frames", 48000, 2, 0, 0, "" },
     };
 

@@ -1,12 +1,45 @@
 #include "AudioInput.h"
 
+#include <cstring>
+
 #include "DemoClip.h"
 
 #include <cmath>
 
+namespace
+{
+// Every chunk of a RIFF or FORM file must end inside the stream. The readers
+// trust what a chunk claims: a 47-byte AIFF comment chunk can announce 65535
+// notes, which the reader then gathers one by one for most of a second.
+bool chunksEndInside (juce::InputStream& stream)
+{
+    char magic[4] {};
+    if (! stream.setPosition (0) || stream.read (magic, 4) != 4)
+        return true;
+    const bool bigEndian = std::memcmp (magic, "FORM", 4) == 0;
+    if (! bigEndian && std::memcmp (magic, "RIFF", 4) != 0)
+        return true;   // not a file these readers walk chunk by chunk
+
+    const auto total = stream.getTotalLength();
+    for (juce::int64 position = 12; position + 8 <= total;)
+    {
+        if (! stream.setPosition (position + 4))
+            return false;
+        const auto size = (juce::int64) (juce::uint32) (bigEndian ? stream.readIntBigEndian() : stream.readInt());
+        position += 8 + size;
+        if (position > total)
+            return false;
+        position += size & 1;   // chunks are padded to an even length
+    }
+    return true;
+}
+} // namespace
+
 juce::Result AudioInput::openStream (std::unique_ptr<juce::InputStream> stream, const juce::String& name)
 {
     const auto streamBytes = stream != nullptr ? stream->getTotalLength() : 0;
+    if (stream != nullptr && ! chunksEndInside (*stream))
+        return juce::Result::fail ("input claims more than the file holds: " + name);
     std::unique_ptr<juce::AudioFormatReader> opened;
     juce::WavAudioFormat wav;
     juce::AiffAudioFormat aiff;
@@ -37,7 +70,7 @@ juce::Result AudioInput::openStream (std::unique_ptr<juce::InputStream> stream, 
 
     const auto bytesPerFrame = (juce::int64) opened->numChannels * juce::jmax (1, (int) opened->bitsPerSample / 8);
     if (opened->lengthInSamples < 0 || opened->lengthInSamples > streamBytes / bytesPerFrame)
-        return juce::Result::fail ("input claims more audio than the file holds: " + name);
+        return juce::Result::fail ("input claims more than the file holds: " + name);
 
     reader = std::move (opened);
     sampleRate = rate;
