@@ -54,11 +54,12 @@ std::vector<PresetManager::FactoryPreset> PresetManager::parseCatalogue (const j
     int number = 1;   // counts accepted entries only: the "index" member is never read
     for (const auto& entry : *parsed.getArray())
     {
-        const auto name = entry.getProperty ("name", {}).toString().trim();
+        // A name that is nothing but a number and dashes leaves nothing to show.
+        const auto name = cleanDisplayName (entry.getProperty ("name", {}).toString().trim());
         const auto filename = entry.getProperty ("filename", {}).toString();
         if (name.isEmpty() || filename.isEmpty())
             continue;
-        presets.push_back ({ juce::String (number).paddedLeft ('0', 3) + " - " + cleanDisplayName (name), filename });
+        presets.push_back ({ juce::String (number).paddedLeft ('0', 3) + " - " + name, filename });
         ++number;
     }
     return presets;

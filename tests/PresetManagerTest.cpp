@@ -63,6 +63,7 @@ TEST (CatalogueTest, NumbersGrowPastThreeDigitsAndBrokenTextGivesNothing)
     EXPECT_EQ (presets.back().name, juce::String ("1000 - P"));
 
     for (const char* broken : { "", "{\"name\":\"x\"}", "[{\"name\":", "not json at all",
+                                "[{\"name\":\"007 - \xe2\x80\x93 .\",\"filename\":\"y\"}]",   // nothing left to show
                                 "[{\"name\":\"x\",\"filename\":\"y\"}]\xe2\x82" })   // invalid UTF-8 at the end
         EXPECT_TRUE (PresetManager::parseCatalogue (juce::String::fromUTF8 (broken)).empty()) << broken;
 

@@ -3,7 +3,7 @@
 # have been read: lv2_validate splits paths at spaces and skips what it cannot
 # open, which also reports no error. One kind of error is accepted: the
 # enumeration and toggled port properties on a parameter, which LV2 defines only
-# for ports but hosts (JUCE's, jalv) read on parameters to show lists and switches.
+# for ports but JUCE's LV2 hosting reads on parameters to name their values.
 # Usage: lv2_validate.sh BUNDLE_FOLDER
 set -euo pipefail
 cd "$1"

@@ -126,6 +126,23 @@ local function settle ()
     if not ARDOUR.LuaAPI.wait_for_process_callback (2, 10000) then fail ("the engine stopped") end
 end
 
+-- The switch must show as a switch, the lists in whole steps (Ardour 7 reads no
+-- scale points for a patch property, so it cannot name the entries).
+local function checkLv2ControlKinds (proc)
+    local automatable = proc:to_automatable ()
+    local kinds = { on = "toggled", wavesMode = "integer_step", slope = "integer_step", lfoShape = "integer_step", spaceMode = "integer_step" }
+    local checked = 0
+    for param in automatable:all_automatable_params ():iter () do
+        local control = automatable:automation_control (param, false)
+        local id = param:type () == 8 and control:name ():match (":([%w]+)$") or nil
+        if kinds[id] then
+            if not control:desc ()[kinds[id]] then fail (id .. " is not shown as " .. kinds[id]) end
+            checked = checked + 1
+        end
+    end
+    if checked ~= 5 then fail ("found " .. checked .. " of the switch and lists") end
+end
+
 local function exportEach (tag)
     for _, solo in ipairs ({ "lv2", "vst3" }) do
         for _, route in ipairs ({ "lv2", "vst3" }) do
@@ -177,7 +194,7 @@ elseif phase == "export" then
 
 elseif phase == "reopen" then
     load_session (folder, name)
-    pluginOn (Session:route_by_name ("lv2"))
+    checkLv2ControlKinds (pluginOn (Session:route_by_name ("lv2")))
     pluginOn (Session:route_by_name ("vst3"))
     exportEach ("reopened")
     collectgarbage ()
