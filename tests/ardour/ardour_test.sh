@@ -40,25 +40,13 @@ done
 
 # The peak of the difference from the renderer's output, in dB (sox reads 32-bit
 # samples: -inf means no difference it can see, about -190 dB and below).
-# Known fault, not yet explained: in some Ardour processes (more often under
-# load) the VST3 track exports pure silence from its first export to the last,
-# parameters and mutes verified; the same session reopened may play it right.
-# Such a VST3 export is reported and counted, not failed; any other difference fails.
-silent_vst3=0
 for exported in "$MORVEK_SESSION"/export/*.wav; do
-    name="$(basename "$exported")"
     frames="$(soxi -s "$exported" 2>/dev/null)"
     peak="$(sox -m -v 1 "$exported" -v -1 "$work/reference.wav" -n stats 2>&1 | awk '/^Pk lev dB/ { print $4 }')"
-    level="$(sox "$exported" -n stats 2>&1 | awk '/^Pk lev dB/ { print $4 }')"
     verdict="$(awk -v p="$peak" -v f="$frames" -v n="$MORVEK_EXPORT_FRAMES" 'BEGIN { print (f == n && (p == "-inf" || p + 0 <= -120)) ? "ok" : "DIFFERS" }')"
-    if [ "$verdict" = DIFFERS ] && [ "$level" = "-inf" ] && [[ "$name" == vst3-* ]]; then
-        verdict="silent (the known VST3 fault in Ardour)"
-        silent_vst3=$((silent_vst3 + 1))
-    fi
-    printf '%-20s %7s frames, difference peak %6s dB: %s\n' "$name" "$frames" "$peak" "$verdict"
-    [ "$verdict" = DIFFERS ] && status=1
+    printf '%-20s %7s frames, difference peak %6s dB: %s\n' "$(basename "$exported")" "$frames" "$peak" "$verdict"
+    [ "$verdict" = ok ] || status=1
 done
-[ "$silent_vst3" -eq 0 ] || echo "VST3 exports silent: $silent_vst3"
 count="$(ls "$MORVEK_SESSION"/export/*.wav | wc -l)"
 [ "$count" -eq $((2 * MORVEK_EXPORTS + 2)) ] || { echo "expected $((2 * MORVEK_EXPORTS + 2)) exports, found $count"; status=1; }
 exit $status

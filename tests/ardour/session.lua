@@ -143,6 +143,22 @@ local function checkLv2ControlKinds (proc)
     if checked ~= 5 then fail ("found " .. checked .. " of the switch and lists") end
 end
 
+-- Ardour connects new tracks to the master bus later, in the background: a
+-- session saved before that plays nothing. The connections are made here.
+local function connectToMaster ()
+    local master = Session:master_out ():input ()
+    for _, name in ipairs ({ "lv2", "vst3" }) do
+        local output = Session:route_by_name (name):output ()
+        for i = 0, 1 do
+            local target = master:audio (i):name ()
+            if not output:audio (i):connected_to (target) then
+                output:connect (output:audio (i), target, nil)
+            end
+            if not output:audio (i):connected_to (target) then fail (name .. " is not connected to " .. target) end
+        end
+    end
+end
+
 local function exportEach (tag)
     for _, solo in ipairs ({ "lv2", "vst3" }) do
         for _, route in ipairs ({ "lv2", "vst3" }) do
@@ -170,6 +186,7 @@ if phase == "create" then
     for _, track in ipairs ({ "lv2", "vst3" }) do
         Session:new_audio_track (2, 2, nil, 1, track, ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true)
     end
+    connectToMaster ()
     Session:save_state ("", false, false, false, false, false)
     close_session ()
     addSourcesAndRegions ()
