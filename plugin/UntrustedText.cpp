@@ -139,7 +139,7 @@ bool isValidUtf8 (const juce::String& text)
 bool isAcceptableXml (const char* text, std::size_t sizeInBytes)
 {
     // The parser stops at the first zero, so that is where the document ends.
-    const std::string_view document (text, strnlen (text, sizeInBytes));
+    const std::string_view document (text, text != nullptr ? strnlen (text, sizeInBytes) : 0);
     return document.size() <= maxXmlBytes && isValidUtf8 (document.data(), document.size())
         && hasOnlyHarmlessMarkupDeclarations (document) && hasOnlyWellFormedReferences (document)
         && isNestedAtMost (document, maxNesting);

@@ -183,7 +183,7 @@ bool PresetManager::loadUserPreset (const juce::File& chosenFile)
     // The bytes are checked before they become text, and only the checked bytes (up to
     // the first zero) become text: the conversions read past invalid UTF-8 and past a zero.
     juce::MemoryBlock bytes;
-    if (chosenFile.getSize() > (juce::int64) untrusted::maxXmlBytes || ! chosenFile.loadFileAsData (bytes))
+    if (chosenFile.getSize() > (juce::int64) untrusted::maxXmlBytes || ! chosenFile.loadFileAsData (bytes) || bytes.isEmpty())
         return false;
     const auto* text = static_cast<const char*> (bytes.getData());
     const auto length = strnlen (text, bytes.getSize());

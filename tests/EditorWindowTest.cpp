@@ -62,7 +62,13 @@ TEST (EditorWindowTest, AnIdleEditorRepaintsNothing)
     for (int waited = 0; counter.paints == 0 && waited < 10000; waited += 50)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     ASSERT_GT (counter.paints, 0);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
+    // Showing a window can bring late paints of its own (a loaded machine spreads
+    // them out): wait until 300 ms pass without one, then look for more.
+    for (int waited = 0, before = -1; counter.paints != before && waited < 10000; waited += 300)
+    {
+        before = counter.paints;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+    }
 
     counter.paints = 0;
     juce::MessageManager::getInstance()->runDispatchLoopUntil (1000);
