@@ -62,18 +62,21 @@ TEST (EditorWindowTest, AnIdleEditorRepaintsNothing)
     for (int waited = 0; counter.paints == 0 && waited < 10000; waited += 50)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     ASSERT_GT (counter.paints, 0);
-    // Showing a window can bring late paints of its own (a loaded machine spreads
-    // them out): wait until 300 ms pass without one, then look for more.
-    for (int waited = 0, before = -1; counter.paints != before && waited < 10000; waited += 300)
+    // Showing a window brings paints of its own, late on a loaded machine: wait
+    // until a second passes without one. After that, one more from the window
+    // system (an expose, a hover under the pointer) is tolerated; an editor that
+    // repaints by itself does so on every 33 ms tick.
+    for (int waited = 0, before = -1; counter.paints != before && waited < 10000; waited += 1000)
     {
         before = counter.paints;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (300);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1000);
     }
 
     counter.paints = 0;
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (1000);
-    EXPECT_EQ (counter.paints, 0);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (2000);
+    EXPECT_LE (counter.paints, 1);
 
+    counter.paints = 0;
     processor.outputLevel = 0.8f;
     for (int waited = 0; counter.paints == 0 && waited < 10000; waited += 50)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
