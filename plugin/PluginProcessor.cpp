@@ -159,11 +159,19 @@ void QMMorvekUnderwaterEffectAudioProcessor::processBlock (juce::AudioBuffer<flo
         engine.process (wetCopy);
 
     const int numChannels = juce::jmin (numOutputs, buffer.getNumChannels());
+    // The crossfade's gains move only while the switch ramps; otherwise they are
+    // the same pair for the whole block.
+    const bool ramping = onGain.isSmoothing();
+    float s = std::sin (onGain.getCurrentValue() * halfPi);
+    float c = std::cos (onGain.getCurrentValue() * halfPi);
     for (int i = 0; i < numSamples; ++i)
     {
-        const float g = onGain.getNextValue();
-        const float s = std::sin (g * halfPi);
-        const float c = std::cos (g * halfPi);
+        if (ramping)
+        {
+            const float g = onGain.getNextValue();
+            s = std::sin (g * halfPi);
+            c = std::cos (g * halfPi);
+        }
 
         for (int ch = 0; ch < numChannels; ++ch)
         {
