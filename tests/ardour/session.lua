@@ -181,7 +181,6 @@ end
 AudioEngine:set_backend ("None (Dummy)", "", "")
 
 if phase == "create" then
-    local parent = folder:match ("^(.*)/[^/]+/*$")
     create_session (folder, name, 48000)
     for _, track in ipairs ({ "lv2", "vst3" }) do
         Session:new_audio_track (2, 2, nil, 1, track, ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true)
