@@ -31,7 +31,7 @@ using Nodes = Owned<LilvNodes, lilv_nodes_free>;
 PlainLv2Host::PlainLv2Host (const std::string& bundleFolder)
     : world (lilv_world_new())
 {
-    // Only the system's specifications: an installed copy of the plug-in must not shadow the bundle.
+    // Only the system's LV2 vocabularies: an installed copy of the plug-in must not shadow the bundle.
     Node specPath { lilv_new_string (world, "/usr/lib/lv2") };
     lilv_world_set_option (world, LILV_OPTION_LV2_PATH, specPath.ptr);
     lilv_world_load_all (world);

@@ -18,7 +18,7 @@
 class PlainLv2Host
 {
 public:
-    // Loads the LV2 specifications and one bundle folder; the plug-in is the bundle's first.
+    // Loads the system's LV2 vocabularies and one bundle folder; the plug-in is the bundle's first.
     explicit PlainLv2Host (const std::string& bundleFolder);
     ~PlainLv2Host();
 
