@@ -122,7 +122,6 @@ bool isNestedAtMost (std::string_view text, int maxDepth)
     }
     return true;
 }
-} // namespace
 
 bool isValidUtf8 (const char* text, std::size_t sizeInBytes)
 {
@@ -135,6 +134,7 @@ bool isValidUtf8 (const juce::String& text)
     const auto* raw = text.toRawUTF8();
     return isValidUtf8 (raw, std::strlen (raw));
 }
+} // namespace
 
 bool isAcceptableXml (const char* text, std::size_t sizeInBytes)
 {

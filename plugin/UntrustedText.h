@@ -18,9 +18,6 @@ namespace untrusted
 constexpr std::size_t maxXmlBytes = 1 << 20;
 constexpr int maxNesting = 32;
 
-bool isValidUtf8 (const char* text, std::size_t sizeInBytes);
-bool isValidUtf8 (const juce::String& text);
-
 // At most maxXmlBytes of valid UTF-8, no DOCTYPE, entity declaration or
 // processing instruction after the XML declaration, every "&" a predefined
 // entity or a well-formed character reference, and elements nested at most

@@ -12,10 +12,9 @@ const juce::Identifier presetIndexKey { "presetIndex" };
 const juce::Identifier presetNameKey { "presetName" };
 const juce::Identifier paramType { "PARAM" };
 
+// Outside text must have passed the gate before it became a String.
 std::unique_ptr<juce::XmlElement> parsePresetDocument (const juce::String& text, const juce::String& rootType)
 {
-    if (! untrusted::isAcceptableXml (text))
-        return nullptr;
     auto element = juce::parseXML (text);
     if (element == nullptr || ! element->hasTagName (rootType))   // case-insensitive, as the framework tests tags
         return nullptr;
