@@ -170,6 +170,15 @@ TEST_F (RendererCliTest, FilesWhoseChunksRunPastTheEndAreRefused)
         EXPECT_EQ (run.output.trim(), "morvek-render: error: input claims more than the file holds: " + input.getFullPathName()) << what;
         EXPECT_FALSE (file ("out.wav").exists()) << what;
     }
+
+    // An AIFF with a sample size the readers cannot decode kept them busy for minutes.
+    juce::MemoryOutputStream oddSampleSize;
+    juce::Base64::convertFromBase64 (oddSampleSize, "Rk9STQAAAKhBSUZGQ09NVAAAABoAAedIaloAAAAQUHJvY2Vzc2VkIGJ5IFNvWENPTU0AAAASAAIAAAAsikFADaxEAAAAAAAAU05EUwAAAGAAAAAAAAAAAAEBDAsWFyEhLCs1NT09RUVMS1BRVlZXWFlZWllYV1VVUlFMTEVFPj40NiwsISEXFwwMAQD19err4ODW1szLw8O7vLW0r6+sq6ippqanp6enrKutrba2tbU=");
+    const auto input = file ("odd.aiff");
+    ASSERT_TRUE (input.replaceWithData (oddSampleSize.getData(), oddSampleSize.getDataSize()));
+    const auto run = runRenderer ({ input.getFullPathName(), "--tail", "0.1", "-o", file ("out.wav").getFullPathName() });
+    EXPECT_NE (run.exitCode, 0);
+    EXPECT_TRUE (run.output.contains ("-bit samples; 8, 16, 24 and 32 bits are supported")) << run.output;
 }
 
 // Headers are checked before anything is sized from them: a bad one is one

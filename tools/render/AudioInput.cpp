@@ -68,7 +68,12 @@ juce::Result AudioInput::openStream (std::unique_ptr<juce::InputStream> stream, 
     if (opened->numChannels < 1 || opened->numChannels > 2)
         return juce::Result::fail ("input has " + juce::String (opened->numChannels) + " channels; only mono and stereo are supported: " + name);
 
-    const auto bytesPerFrame = (juce::int64) opened->numChannels * juce::jmax (1, (int) opened->bitsPerSample / 8);
+    // The readers decode only these sizes; another one made them spin for minutes.
+    const auto bits = opened->bitsPerSample;
+    if (bits != 8 && bits != 16 && bits != 24 && bits != 32)
+        return juce::Result::fail ("input has " + juce::String (bits) + "-bit samples; 8, 16, 24 and 32 bits are supported: " + name);
+
+    const auto bytesPerFrame = (juce::int64) opened->numChannels * (bits / 8);
     if (opened->lengthInSamples < 0 || opened->lengthInSamples > streamBytes / bytesPerFrame)
         return juce::Result::fail ("input claims more than the file holds: " + name);
 

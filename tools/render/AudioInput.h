@@ -13,8 +13,8 @@ public:
 
     // A header the renderer cannot take leaves the input empty and says why
     // in one line: a rate outside 8 to 384 kHz, other than 1 or 2 channels,
-    // more frames than the stream's bytes can hold, or a chunk running past
-    // the end of the stream.
+    // samples other than 8, 16, 24 or 32 bits, more frames than the stream's
+    // bytes can hold, or a chunk running past the end of the stream.
     juce::Result openStream (std::unique_ptr<juce::InputStream> stream, const juce::String& name);
     void openDemoClip (double sampleRate);
 
