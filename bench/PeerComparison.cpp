@@ -1,151 +1,212 @@
-// Runs our LV2 and the plug-ins a user would chain instead (a resonant low-pass
-// and a hall reverb) through the same JUCE LV2 hosting, on the same minute of
-// stereo noise and tones in 256-sample blocks, taking turns over several rounds,
-// and prints the CPU seconds of each and the ratios of their realtime factors.
+// Compares our LV2 with the plug-ins a user would pick instead (Dragonfly Hall
+// Reverb, and x42 fil4's resonant low-pass into it) in two hosts: a plain one on
+// lilv alone (morvek-run-plain) and JUCE's LV2 hosting (morvek-run-juce). Every
+// figure comes from its own child process, one contender per process:
+//   processing      CPU time of the thread calling run(), around run() only, 60 s of music
+//   whole process   user + system CPU of the child that loads, activates, processes 60 s and exits
+//   peak memory     that child's peak resident size
+//   start-up        the same child over 0.1 s: CPU and peak memory
+//   silence         run() CPU per second over 30 s of silence after the music, against the music's
+//   instructions    callgrind, once: inside run() per second of audio, and the whole process, over 10 s
+// Rounds take the contenders in turn; the tables give medians over the rounds.
 //
-// Usage: morvek-compare-peers OUR_LV2_BUNDLE [ROUNDS]
+// Usage: morvek-compare-peers OUR_LV2_BUNDLE [ROUNDS] [--no-instructions]
 #include "plugin/PluginProcessor.h"
 #include "presets/PresetManager.h"
-
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "ChainArguments.h"
+#include "ParameterRanges.h"
 
 #include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cmath>
 #include <cstdio>
-#include <ctime>
+#include <cstdlib>
 #include <functional>
 #include <map>
+#include <optional>
+#include <spawn.h>
+#include <sstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 256;
-constexpr double seconds = 60.0;
+constexpr double musicSeconds = 60.0, startUpSeconds = 0.1, silenceSeconds = 30.0, callgrindSeconds = 10.0;
 
-const juce::String ourUri ("urn:qm:morvek-underwater-effects");
-const juce::String hallUri ("https://github.com/michaelwillis/dragonfly-reverb");
-const juce::String lowPassUri ("http://gareus.org/oss/lv2/fil4#stereo");
-
-double threadCpuSeconds()
-{
-    timespec t {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
-}
+const std::string ourUri = "urn:qm:morvek-underwater-effects";
+const std::string hallUri = "https://github.com/michaelwillis/dragonfly-reverb";
+const std::string lowPassUri = "http://gareus.org/oss/lv2/fil4#stereo";
 
 double median (std::vector<double> values)
 {
+    if (values.empty())
+        return 0.0;
     std::sort (values.begin(), values.end());
     const auto n = values.size();
     return n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
 }
 
-// Pink-ish noise under a chord of slowly gliding tones, different on each side.
-juce::AudioBuffer<float> programme()
+struct Contender
 {
-    const int length = (int) (seconds * sampleRate);
-    juce::AudioBuffer<float> audio (2, length);
-    juce::Random random (2026);
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        float smoothed = 0.0f;
-        for (int i = 0; i < length; ++i)
-        {
-            const double t = i / sampleRate;
-            smoothed = 0.9f * smoothed + 0.1f * (random.nextFloat() * 2.0f - 1.0f);
-            double tones = 0.0;
-            for (const double hz : { 110.0, 164.8, 220.0, 329.6, 880.0 })
-                tones += std::sin (juce::MathConstants<double>::twoPi * hz * (1.0 + 0.01 * ch) * t * (1.0 + 0.002 * std::sin (0.3 * t)));
-            audio.setSample (ch, i, 0.25f * smoothed + (float) (0.06 * tones));
-        }
-    }
-    return audio;
+    std::string name;
+    std::vector<ChainArguments::Plugin> chain;   // values as the plug-ins' descriptions state them
+    bool isOurs = false;
+};
+
+struct ChildResult
+{
+    bool ok = false;
+    std::string output;
+    double cpuSeconds = 0, peakMegabytes = 0;
+};
+
+// Runs a program, collecting its standard output and what the kernel counted of it.
+ChildResult runChild (const std::vector<std::string>& command)
+{
+    std::vector<char*> argv;
+    for (const auto& word : command)
+        argv.push_back (const_cast<char*> (word.c_str()));
+    argv.push_back (nullptr);
+
+    int pipeEnds[2];
+    if (pipe (pipeEnds) != 0)
+        return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_adddup2 (&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose (&actions, pipeEnds[0]);
+
+    pid_t pid = 0;
+    const bool spawned = posix_spawnp (&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
+    posix_spawn_file_actions_destroy (&actions);
+    close (pipeEnds[1]);
+
+    ChildResult result;
+    char chunk[4096];
+    for (ssize_t n; (n = read (pipeEnds[0], chunk, sizeof chunk)) > 0;)
+        result.output.append (chunk, (size_t) n);
+    close (pipeEnds[0]);
+    if (! spawned)
+        return result;
+
+    int status = 0;
+    rusage usage {};
+    wait4 (pid, &status, 0, &usage);
+    const auto seconds = [] (const timeval& t) { return (double) t.tv_sec + 1.0e-6 * (double) t.tv_usec; };
+    result.ok = WIFEXITED (status) && WEXITSTATUS (status) == 0;
+    result.cpuSeconds = seconds (usage.ru_utime) + seconds (usage.ru_stime);
+    result.peakMegabytes = (double) usage.ru_maxrss / 1024.0;
+    return result;
 }
+
+struct Figures
+{
+    std::vector<double> processing, wholeProcess, peakMegabytes, startUp, startUpMegabytes, silenceRatio;
+    std::optional<double> instructionsInRunPerSecond, instructionsWholeProcess;
+};
 
 class Host
 {
 public:
-    explicit Host (const juce::File& ourBundle)
+    Host (std::string nameIn, std::string runnerIn, bool takesNormalisedValues)
+        : name (std::move (nameIn)), runner (std::move (runnerIn)), normalised (takesNormalisedValues)
     {
-        formats.addDefaultFormats();
-        for (auto* format : formats.getFormats())
-            if (format->getName() == "LV2")
-                lv2 = format;
-        // JUCE's LV2 hosting scans the system folders (where the peers are)
-        // and the folders it is given, not LV2_PATH.
-        if (lv2 != nullptr)
-            lv2->searchPathsForPlugins (juce::FileSearchPath (ourBundle.getParentDirectory().getFullPathName()), true);
     }
 
-    std::unique_ptr<juce::AudioPluginInstance> load (const juce::String& uri)
+    std::string name;
+
+    std::vector<std::string> command (const Contender& contender, double music, double silence) const
     {
-        if (lv2 == nullptr)
-            return nullptr;
-        juce::OwnedArray<juce::PluginDescription> found;
-        lv2->findAllTypesForFile (found, uri);
-        if (found.isEmpty())
-            return nullptr;
-        juce::String error;
-        auto instance = formats.createPluginInstance (*found[0], sampleRate, blockSize, error);
-        if (instance != nullptr)
+        std::vector<std::string> words { runner, std::to_string (music), std::to_string (silence) };
+        for (const auto& plugin : contender.chain)
         {
-            instance->setPlayConfigDetails (2, 2, sampleRate, blockSize);
-            instance->prepareToPlay (sampleRate, blockSize);
+            if (&plugin != &contender.chain.front())
+                words.push_back ("--");
+            words.push_back (plugin.uri);
+            for (const auto& [key, value] : plugin.settings)
+                words.push_back (key + "=" + std::to_string (normalised ? normalisedSetting (plugin.uri, key, value) : value));
         }
-        return instance;
+        return words;
+    }
+
+    // Whatever the runner says it spent inside run() over the music and the silence.
+    static std::optional<std::pair<double, double>> runCpu (const ChildResult& child)
+    {
+        double music = 0, silence = 0;
+        if (! child.ok || std::sscanf (child.output.c_str(), "music %lf silence %lf", &music, &silence) != 2)
+            return {};
+        return std::make_pair (music, silence);
     }
 
 private:
-    juce::AudioPluginFormatManager formats;
-    juce::AudioPluginFormat* lv2 = nullptr;
+    std::string runner;
+    bool normalised;
 };
 
-// One chain of instances in series, timed as a whole.
-struct Contender
+bool measureRound (const Host& host, const Contender& contender, Figures& figures)
 {
-    juce::String name;
-    std::vector<std::unique_ptr<juce::AudioPluginInstance>> chain;
-    std::vector<double> cpuSeconds;
+    const auto main = runChild (host.command (contender, musicSeconds, 0.0));
+    const auto startUp = runChild (host.command (contender, startUpSeconds, 0.0));
+    const auto withSilence = runChild (host.command (contender, musicSeconds, silenceSeconds));
+    const auto mainRun = Host::runCpu (main);
+    const auto silenceRun = Host::runCpu (withSilence);
+    if (! mainRun || ! startUp.ok || ! silenceRun)
+        return false;
 
-    void run (const juce::AudioBuffer<float>& input)
-    {
-        juce::AudioBuffer<float> block (2, blockSize);
-        juce::MidiBuffer midi;
-        juce::ScopedNoDenormals noDenormals;   // as hosts run their audio threads
-        const double start = threadCpuSeconds();
-        for (int offset = 0; offset + blockSize <= input.getNumSamples(); offset += blockSize)
-        {
-            for (int ch = 0; ch < 2; ++ch)
-                block.copyFrom (ch, 0, input, ch, offset, blockSize);
-            for (auto& instance : chain)
-                instance->processBlock (block, midi);
-        }
-        cpuSeconds.push_back (threadCpuSeconds() - start);
-    }
-
-    double realtimeFactor() const { return seconds / median (cpuSeconds); }
-};
-
-bool setByName (juce::AudioPluginInstance& instance, const juce::String& name, float normalised)
-{
-    for (auto* p : instance.getParameters())
-        if (p->getName (100) == name)
-        {
-            p->setValueNotifyingHost (normalised);
-            return true;
-        }
-    std::fprintf (stderr, "%s has no parameter '%s'\n", instance.getName().toRawUTF8(), name.toRawUTF8());
-    return false;
+    figures.processing.push_back (mainRun->first);
+    figures.wholeProcess.push_back (main.cpuSeconds);
+    figures.peakMegabytes.push_back (main.peakMegabytes);
+    figures.startUp.push_back (startUp.cpuSeconds);
+    figures.startUpMegabytes.push_back (startUp.peakMegabytes);
+    figures.silenceRatio.push_back ((silenceRun->second / silenceSeconds) / (silenceRun->first / musicSeconds));
+    return true;
 }
 
-// Our settings travel as our own state, made by our own processor.
-juce::MemoryBlock ourState (const std::function<void (QMMorvekUnderwaterEffectAudioProcessor&, PresetManager&)>& setUp)
+// One callgrind run of the whole process; the inclusive count of the runner's
+// runPlugin() is what the plug-ins' run() cost.
+void countInstructions (const Host& host, const Contender& contender, Figures& figures)
+{
+    const std::string outFile = "callgrind.compare-peers.out";
+    auto command = host.command (contender, callgrindSeconds, 0.0);
+    command.insert (command.begin(), { "valgrind", "-q", "--tool=callgrind", "--callgrind-out-file=" + outFile });
+    if (! runChild (command).ok)
+        return;
+
+    const auto annotated = runChild ({ "callgrind_annotate", "--inclusive=yes", "--threshold=100", outFile });
+    std::remove (outFile.c_str());
+    std::istringstream lines (annotated.output);
+    for (std::string line; std::getline (lines, line);)
+    {
+        std::string digits;
+        for (const char c : line.substr (0, line.find_first_of ("(:")))
+            if (std::isdigit ((unsigned char) c))
+                digits += c;
+        if (digits.empty())
+            continue;
+        const double count = std::stod (digits);
+        if (line.find ("PROGRAM TOTALS") != std::string::npos)
+            figures.instructionsWholeProcess = count;
+        else if (line.find ("runPlugin(") != std::string::npos && ! figures.instructionsInRunPerSecond)
+            figures.instructionsInRunPerSecond = count / callgrindSeconds;
+    }
+}
+
+// Every parameter of ours as a patch property, with the value the setting leaves it at.
+ChainArguments::Plugin ours (const std::function<void (QMMorvekUnderwaterEffectAudioProcessor&, PresetManager&)>& setUp)
 {
     QMMorvekUnderwaterEffectAudioProcessor processor;
     PresetManager presets (processor);
     setUp (processor, presets);
-    juce::MemoryBlock state;
-    processor.getStateInformation (state);
-    return state;
+
+    ChainArguments::Plugin plugin { ourUri, {} };
+    for (auto* p : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+            plugin.settings.emplace_back (ourUri + ":" + ranged->getParameterID().toStdString(), ranged->convertFrom0to1 (ranged->getValue()));
+    return plugin;
 }
 
 void setOurs (QMMorvekUnderwaterEffectAudioProcessor& processor, const juce::String& id, float value)
@@ -154,103 +215,175 @@ void setOurs (QMMorvekUnderwaterEffectAudioProcessor& processor, const juce::Str
     p->setValueNotifyingHost (p->convertTo0to1 (value));
 }
 
-int factoryIndex (PresetManager& presets, const juce::String& name)
+std::function<void (QMMorvekUnderwaterEffectAudioProcessor&, PresetManager&)> factoryPreset (const juce::String& name)
 {
-    for (size_t i = 0; i < presets.factoryPresets.size(); ++i)
-        if (presets.factoryPresets[i].name.endsWith (name))
-            return (int) i;
-    return -1;
+    return [name] (auto&, PresetManager& presets)
+    {
+        for (size_t i = 0; i < presets.factoryPresets.size(); ++i)
+            if (presets.factoryPresets[i].name.endsWith (name))
+                presets.loadFactoryPreset ((int) i);
+    };
 }
+
+std::vector<Contender> contenders()
+{
+    // fil4's resonant low-pass alone, its other sections off.
+    const ChainArguments::Plugin lowPass { lowPassUri, { { "LowPass", 1.0f }, { "LPfreq", 6350.0f }, { "LPQ", 0.84f },
+                                                         { "HighPass", 0.0f }, { "LSsec", 0.0f }, { "sec1", 0.0f }, { "sec2", 0.0f },
+                                                         { "sec3", 0.0f }, { "sec4", 0.0f }, { "HSsec", 0.0f } } };
+    const ChainArguments::Plugin hall { hallUri, {} };
+
+    return {
+        { "Dragonfly Hall Reverb", { hall }, false },
+        { "x42 fil4 low-pass + Dragonfly Hall", { lowPass, hall }, false },
+        { "Morvek, default sound", { ours ([] (auto&, auto&) {}) }, true },
+        { "Morvek, 48 dB/oct, full spread and feedback", { ours ([] (auto& p, auto&) {
+              setOurs (p, slopeID, 2.0f);
+              setOurs (p, wavesSpreadID, 100.0f);
+              setOurs (p, wavesFeedbackID, 100.0f);
+          }) }, true },
+        { "Morvek, preset Deep Trench", { ours (factoryPreset ("Deep Trench")) }, true },
+        { "Morvek, preset Surface Shimmer", { ours (factoryPreset ("Surface Shimmer")) }, true },
+        { "Morvek, preset Whale Song", { ours (factoryPreset ("Whale Song")) }, true },
+    };
+}
+
+std::string folderOf (const std::string& path)
+{
+    return path.substr (0, path.find_last_of ('/'));
+}
+
+std::string absolute (const std::string& path)
+{
+    char resolved[PATH_MAX];
+    return realpath (path.c_str(), resolved) != nullptr ? resolved : path;
+}
+
+std::string instructionsText (const std::optional<double>& count, double scale)
+{
+    return count ? juce::String (*count / scale, 0).toStdString() : std::string ("-");
+}
+
+struct GoalPrinter
+{
+    int failed = 0;
+    void operator() (bool met, const std::string& text)
+    {
+        std::printf ("  [%s] %s\n", met ? "pass" : "FAIL", text.c_str());
+        failed += met ? 0 : 1;
+    }
+};
 } // namespace
 
 int main (int argc, char** argv)
 {
-    if (argc < 2 || argc > 3)
+    std::vector<std::string> words (argv + 1, argv + argc);
+    const bool countInstructionsToo = std::find (words.begin(), words.end(), "--no-instructions") == words.end();
+    words.erase (std::remove (words.begin(), words.end(), "--no-instructions"), words.end());
+    if (words.empty() || words.size() > 2)
     {
-        std::fputs ("usage: morvek-compare-peers OUR_LV2_BUNDLE [ROUNDS]\n", stderr);
+        std::fputs ("usage: morvek-compare-peers OUR_LV2_BUNDLE [ROUNDS] [--no-instructions]\n", stderr);
         return 2;
     }
+    const int rounds = words.size() == 2 ? std::max (1, std::atoi (words[1].c_str())) : 5;
+
+    // lilv takes absolute folders only; the bundle's folder comes first so that no installed copy shadows it.
+    const auto bundle = absolute (words[0]);
+    setenv ("LV2_PATH", (folderOf (bundle) + ":/usr/lib/lv2").c_str(), 1);
+
     juce::ScopedJuceInitialiser_GUI juce;
-    const juce::File ourBundle { juce::String (juce::CharPointer_UTF8 (argv[1])) };
-    const int rounds = argc == 3 ? std::max (1, std::atoi (argv[2])) : 5;
-    Host host (ourBundle);
+    const auto here = folderOf (absolute ("/proc/self/exe"));
+    const Host hosts[] { { "plain lilv host", here + "/morvek-run-plain", false },
+                         { "JUCE's LV2 hosting", here + "/morvek-run-juce", true } };
 
-    const std::pair<juce::String, std::function<void (QMMorvekUnderwaterEffectAudioProcessor&, PresetManager&)>> ourSettings[] {
-        { "default sound", [] (auto&, auto&) {} },
-        { "48 dB/oct, full spread and feedback", [] (auto& p, auto&) {
-              setOurs (p, slopeID, 2.0f);
-              setOurs (p, wavesSpreadID, 100.0f);
-              setOurs (p, wavesFeedbackID, 100.0f);
-          } },
-        { "preset Deep Trench", [] (auto&, auto& presets) { presets.loadFactoryPreset (factoryIndex (presets, "Deep Trench")); } },
-        { "preset Surface Shimmer", [] (auto&, auto& presets) { presets.loadFactoryPreset (factoryIndex (presets, "Surface Shimmer")); } },
-        { "preset Whale Song", [] (auto&, auto& presets) { presets.loadFactoryPreset (factoryIndex (presets, "Whale Song")); } },
-    };
-
-    std::vector<Contender> ours;
-    for (const auto& [name, setUp] : ourSettings)
+    std::vector<Contender> all;
+    try
     {
-        auto instance = host.load (ourUri);
-        if (instance == nullptr)
-        {
-            std::fprintf (stderr, "cannot load %s from %s\n", ourUri.toRawUTF8(), ourBundle.getFullPathName().toRawUTF8());
-            return 1;
-        }
-        const auto state = ourState (setUp);
-        instance->setStateInformation (state.getData(), (int) state.getSize());
-        Contender c { "Morvek, " + name, {}, {} };
-        c.chain.push_back (std::move (instance));
-        ours.push_back (std::move (c));
+        all = contenders();
+        for (const auto& host : hosts)
+            for (const auto& c : all)
+                host.command (c, 1.0, 0.0);   // every setting has a range in every plug-in
+    }
+    catch (const std::exception& e)
+    {
+        std::fprintf (stderr, "%s\n(bench/compare-peers.sh installs the peers)\n", e.what());
+        return 1;
     }
 
-    Contender hall { "Dragonfly Hall Reverb", {}, {} };
-    Contender lowPassAndHall { "x42 fil4 low-pass + Dragonfly Hall", {}, {} };
-    hall.chain.push_back (host.load (hallUri));
-    lowPassAndHall.chain.push_back (host.load (lowPassUri));
-    lowPassAndHall.chain.push_back (host.load (hallUri));
-    for (auto* c : { &hall, &lowPassAndHall })
-        for (auto& instance : c->chain)
-            if (instance == nullptr)
-            {
-                std::fputs ("cannot load the peers: install dragonfly-reverb and x42-plugins (bench/compare-peers.sh does)\n", stderr);
-                return 1;
-            }
-
-    // The low-pass alone, resonant, with fil4's other sections switched off.
-    auto& lowPass = *lowPassAndHall.chain.front();
-    bool configured = setByName (lowPass, "Lowpass", 1.0f);
-    for (const auto* section : { "Highpass", "Lowshelf", "Section 1", "Section 2", "Section 3", "Section 4", "Highshelf" })
-        configured = setByName (lowPass, section, 0.0f) && configured;
-    configured = setByName (lowPass, "Lowpass Frequency", 0.3f) && configured;
-    configured = setByName (lowPass, "LowPass Resonance", 0.6f) && configured;
-    if (! configured)
-        return 1;
-
-    const auto input = programme();
-    std::printf ("%d rounds of %.0f s of stereo noise and tones at %.0f Hz in %d-sample blocks, each contender in turn\n",
-                 rounds, seconds, sampleRate, blockSize);
+    std::map<std::pair<std::string, std::string>, Figures> figures;
+    std::printf ("%d rounds at 48000 Hz in 256-sample blocks, every contender in its own processes, in turn\n", rounds);
     for (int round = 0; round < rounds; ++round)
     {
-        for (auto& c : ours)
-        {
-            c.run (input);
-            hall.run (input);
-            lowPassAndHall.run (input);
-        }
+        for (const auto& host : hosts)
+            for (const auto& c : all)
+                if (! measureRound (host, c, figures[{ host.name, c.name }]))
+                {
+                    std::fprintf (stderr, "%s failed in the %s\n", c.name.c_str(), host.name.c_str());
+                    return 1;
+                }
         std::printf ("round %d of %d done\n", round + 1, rounds);
         std::fflush (stdout);
     }
+    if (countInstructionsToo)
+        for (const auto& host : hosts)
+            for (const auto& c : all)
+                countInstructions (host, c, figures[{ host.name, c.name }]);
 
-    std::printf ("\n%-52s %9s %11s\n", "median over the rounds", "CPU s", "x realtime");
-    for (const auto* c : { &hall, &lowPassAndHall })
-        std::printf ("%-52s %9.3f %11.1f\n", c->name.toRawUTF8(), median (c->cpuSeconds), c->realtimeFactor());
-    for (const auto& c : ours)
-        std::printf ("%-52s %9.3f %11.1f\n", c.name.toRawUTF8(), median (c.cpuSeconds), c.realtimeFactor());
+    const auto& hallName = all[0].name;
+    const auto& pairName = all[1].name;
+    for (const auto& host : hosts)
+    {
+        const auto& hall = figures[{ host.name, hallName }];
+        const auto& pair = figures[{ host.name, pairName }];
+        std::printf ("\n%s, medians of %d rounds\n", host.name.c_str(), rounds);
+        std::printf ("%-44s %28s %8s %23s %17s %22s\n", "", "processing, 60 s of music", "silence", "whole process, 60 s", "start-up, 0.1 s", "instructions, 10 s");
+        std::printf ("%-44s %7s %6s %6s %6s %8s %7s %6s %8s %7s %8s %11s %10s\n", "contender", "CPU s", "x rt", "/hall", "/pair", "/music",
+                     "CPU s", "/hall", "peak MB", "CPU s", "peak MB", "run() /s", "whole");
+        for (const auto& c : all)
+        {
+            const auto& f = figures[{ host.name, c.name }];
+            const double processing = median (f.processing);
+            std::printf ("%-44s %7.3f %6.0f %6.2f %6.2f %8.2f %7.3f %6.2f %8.1f %7.3f %8.1f %11s %10s\n", c.name.c_str(), processing,
+                         musicSeconds / processing, median (hall.processing) / processing, median (pair.processing) / processing,
+                         median (f.silenceRatio), median (f.wholeProcess), median (f.wholeProcess) / median (hall.wholeProcess),
+                         median (f.peakMegabytes), median (f.startUp), median (f.startUpMegabytes),
+                         instructionsText (f.instructionsInRunPerSecond, 1.0e6).c_str(), instructionsText (f.instructionsWholeProcess, 1.0e6).c_str());
+        }
+        std::printf ("(/hall, /pair: how many times the peer's CPU time ours is (realtime-factor ratio); instructions in millions)\n");
+    }
 
-    std::printf ("\n%-52s %14s %24s\n", "realtime-factor ratio, Morvek / peer", "Dragonfly Hall", "low-pass + Dragonfly Hall");
-    for (const auto& c : ours)
-        std::printf ("%-52s %14.2f %24.2f\n", c.name.toRawUTF8(), c.realtimeFactor() / hall.realtimeFactor(),
-                     c.realtimeFactor() / lowPassAndHall.realtimeFactor());
-    std::printf ("goals: default sound >= 1.0 against Dragonfly Hall and >= 1.25 against the pair; worst case >= 0.8\n");
+    const auto& plain = hosts[0].name;
+    const auto& hall = figures[{ plain, hallName }];
+    const auto& pair = figures[{ plain, pairName }];
+    const auto ratio = [] (const std::vector<double>& peer, const std::vector<double>& ours) { return median (peer) / median (ours); };
+    GoalPrinter goal;
+    std::printf ("\ngoals, in the plain host\n");
+    for (const auto& c : all)
+    {
+        if (! c.isOurs)
+            continue;
+        const auto& f = figures[{ plain, c.name }];
+        const bool isDefault = &c == &all[2];
+        const double againstHall = ratio (hall.processing, f.processing);
+        goal (againstHall >= (isDefault ? 1.5 : 1.25), c.name + ": realtime factor " + juce::String (againstHall, 2).toStdString()
+                                                           + " x Dragonfly Hall's (goal " + (isDefault ? "1.5" : "1.25") + ")");
+        const double silence = median (f.silenceRatio);
+        goal (std::abs (silence - 1.0) <= 0.1, c.name + ": run() on silence " + juce::String (silence, 2).toStdString() + " x on music (goal within 10 %)");
+        if (! isDefault)
+            continue;
+        const double againstPair = ratio (pair.processing, f.processing);
+        goal (againstPair >= 2.0, c.name + ": realtime factor " + juce::String (againstPair, 2).toStdString() + " x the low-pass + Dragonfly Hall's (goal 2)");
+        if (f.instructionsInRunPerSecond && hall.instructionsInRunPerSecond)
+            goal (*f.instructionsInRunPerSecond <= *hall.instructionsInRunPerSecond,
+                  c.name + ": instructions in run() " + juce::String (*f.instructionsInRunPerSecond / *hall.instructionsInRunPerSecond, 2).toStdString()
+                      + " x Dragonfly Hall's (goal at most 1)");
+        const double whole = ratio (f.wholeProcess, hall.wholeProcess);
+        goal (whole <= 0.8, c.name + ": whole process over 60 s " + juce::String (whole, 2).toStdString() + " x Dragonfly Hall's CPU (goal at most 0.8)");
+        const double startUp = ratio (f.startUp, hall.startUp);
+        goal (startUp <= 2.0, c.name + ": start-up " + juce::String (startUp, 2).toStdString() + " x Dragonfly Hall's CPU (goal at most 2)");
+        const double extraMemory = median (f.startUpMegabytes) - median (hall.startUpMegabytes);
+        goal (extraMemory <= 16.0, c.name + ": start-up peak memory " + juce::String (extraMemory, 1).toStdString() + " MB above Dragonfly Hall's (goal at most 16)");
+    }
+    std::printf ("%d goal%s missed\n", goal.failed, goal.failed == 1 ? "" : "s");
     return 0;
 }

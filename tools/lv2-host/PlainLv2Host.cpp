@@ -6,7 +6,9 @@
 #include <lv2/patch/patch.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <stdexcept>
 
 namespace
@@ -26,16 +28,47 @@ struct Owned
 
 using Node = Owned<LilvNode, lilv_node_free>;
 using Nodes = Owned<LilvNodes, lilv_nodes_free>;
-} // namespace
 
-PlainLv2Host::PlainLv2Host (const std::string& bundleFolder)
-    : world (lilv_world_new())
+double threadCpuSeconds()
 {
-    // Only the system's LV2 vocabularies: an installed copy of the plug-in must not shadow the bundle.
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double> (t.tv_sec) + 1.0e-9 * static_cast<double> (t.tv_nsec);
+}
+
+// Only the system's LV2 vocabularies: an installed copy of the plug-in must not shadow a bundle.
+LilvWorld* worldOfSystemVocabularies()
+{
+    auto* world = lilv_world_new();
     Node specPath { lilv_new_string (world, "/usr/lib/lv2") };
     lilv_world_set_option (world, LILV_OPTION_LV2_PATH, specPath.ptr);
     lilv_world_load_all (world);
+    return world;
+}
+} // namespace
 
+PlainLv2Host::PlainLv2Host (LilvWorld* loadedWorld)
+    : world (loadedWorld)
+{
+}
+
+std::unique_ptr<PlainLv2Host> PlainLv2Host::findOnLv2Path (const std::string& pluginUri)
+{
+    auto* world = lilv_world_new();
+    lilv_world_load_all (world);
+    std::unique_ptr<PlainLv2Host> host (new PlainLv2Host (world));
+
+    Node uri { lilv_new_uri (world, pluginUri.c_str()) };
+    host->plugin = lilv_plugins_get_by_uri (lilv_world_get_all_plugins (world), uri.ptr);
+    if (host->plugin == nullptr || ! lilv_plugin_verify (host->plugin))
+        throw std::runtime_error ("no valid plug-in " + pluginUri + " along LV2_PATH");
+
+    return host;
+}
+
+PlainLv2Host::PlainLv2Host (const std::string& bundleFolder)
+    : PlainLv2Host (worldOfSystemVocabularies())
+{
     const auto folder = bundleFolder.back() == '/' ? bundleFolder : bundleFolder + "/";
     Node bundle { lilv_new_file_uri (world, nullptr, folder.c_str()) };
     lilv_world_load_bundle (world, bundle.ptr);
@@ -94,6 +127,30 @@ std::vector<PlainLv2Host::PropertyRange> PlainLv2Host::writableProperties() cons
     return result;
 }
 
+std::optional<std::pair<float, float>> PlainLv2Host::rangeOf (const std::string& key) const
+{
+    if (key.find (':') != std::string::npos)
+    {
+        for (const auto& property : writableProperties())
+            if (property.uri == key)
+                return std::make_pair (property.minimum, property.maximum);
+        return {};
+    }
+
+    Node symbol { lilv_new_string (world, key.c_str()) };
+    const auto* port = lilv_plugin_get_port_by_symbol (plugin, symbol.ptr);
+    if (port == nullptr)
+        return {};
+
+    LilvNode* minimum = nullptr;
+    LilvNode* maximum = nullptr;
+    lilv_port_get_range (plugin, port, nullptr, &minimum, &maximum);
+    Node ownedMinimum { minimum }, ownedMaximum { maximum };
+    if (minimum == nullptr || maximum == nullptr)
+        return {};
+    return std::make_pair (lilv_node_as_float (minimum), lilv_node_as_float (maximum));
+}
+
 std::unique_ptr<PlainLv2Host::Instance> PlainLv2Host::instantiate (double sampleRate, int blockSize)
 {
     return std::unique_ptr<Instance> (new Instance (*this, sampleRate, blockSize));
@@ -119,6 +176,20 @@ LV2_URID PlainLv2Host::mapCallback (LV2_URID_Map_Handle handle, const char* uri)
     return static_cast<PlainLv2Host*> (handle)->map (uri);
 }
 
+int PlainLv2Host::printToLog (LV2_Log_Handle handle, LV2_URID type, const char* format, ...)
+{
+    va_list arguments;
+    va_start (arguments, format);
+    const auto written = printToLogV (handle, type, format, arguments);
+    va_end (arguments);
+    return written;
+}
+
+int PlainLv2Host::printToLogV (LV2_Log_Handle, LV2_URID, const char* format, va_list arguments)
+{
+    return std::vfprintf (stderr, format, arguments);
+}
+
 const char* PlainLv2Host::unmapCallback (LV2_URID_Unmap_Handle handle, LV2_URID urid)
 {
     const auto& all = static_cast<PlainLv2Host*> (handle)->uris;
@@ -142,11 +213,14 @@ PlainLv2Host::Instance::Instance (PlainLv2Host& hostIn, double sampleRate, int b
     const LV2_Feature unmapFeature { LV2_URID__unmap, &host.unmapFeature };
     const LV2_Feature optionsFeature { LV2_OPTIONS__options, const_cast<LV2_Options_Option*> (options) };
     const LV2_Feature boundedFeature { LV2_BUF_SIZE__boundedBlockLength, nullptr };
-    const LV2_Feature* features[] { &mapFeature, &unmapFeature, &optionsFeature, &boundedFeature, nullptr };
+    const LV2_Feature logFeature { LV2_LOG__log, &host.logFeature };
+    const LV2_Feature workerFeature { LV2_WORKER__schedule, &workerSchedule };
+    const LV2_Feature* features[] { &mapFeature, &unmapFeature, &optionsFeature, &boundedFeature, &logFeature, &workerFeature, nullptr };
 
     instance = lilv_plugin_instantiate (host.plugin, sampleRate, features);
     if (instance == nullptr)
         throw std::runtime_error ("the plug-in did not instantiate");
+    worker = static_cast<const LV2_Worker_Interface*> (lilv_instance_get_extension_data (instance, LV2_WORKER__interface));
 
     lv2_atom_forge_init (&forge, &host.mapFeature);
     connectPorts();
@@ -204,6 +278,20 @@ void PlainLv2Host::Instance::setProperty (const std::string& uri, float value)
     pendingSets.push_back ({ host.map (uri), value });
 }
 
+bool PlainLv2Host::Instance::setControl (const std::string& symbol, float value)
+{
+    Node symbolNode { lilv_new_string (host.world, symbol.c_str()) };
+    Node inputClass { lilv_new_uri (host.world, LV2_CORE__InputPort) };
+    Node controlClass { lilv_new_uri (host.world, LV2_CORE__ControlPort) };
+    const auto* port = lilv_plugin_get_port_by_symbol (host.plugin, symbolNode.ptr);
+
+    if (port == nullptr || ! lilv_port_is_a (host.plugin, port, inputClass.ptr) || ! lilv_port_is_a (host.plugin, port, controlClass.ptr))
+        return false;
+
+    controlValues[lilv_port_get_index (host.plugin, port)] = value;
+    return true;
+}
+
 void PlainLv2Host::Instance::requestAllProperties()
 {
     pendingGet = true;
@@ -255,7 +343,10 @@ std::vector<PlainLv2Host::Announcement> PlainLv2Host::Instance::run (const float
     for (size_t c = 0; c < audioInputs.size(); ++c)
         std::copy (input[c], input[c] + numFrames, audioBuffers[static_cast<size_t> (audioInputs[c])].begin());
 
-    lilv_instance_run (instance, static_cast<uint32_t> (numFrames));
+    const auto start = threadCpuSeconds();
+    runPlugin (static_cast<uint32_t> (numFrames));
+    runCpuSeconds += threadCpuSeconds() - start;
+    doScheduledWork();
 
     for (size_t c = 0; c < audioOutputs.size(); ++c)
     {
@@ -290,6 +381,46 @@ std::vector<PlainLv2Host::Announcement> PlainLv2Host::Instance::run (const float
     }
 
     return announcements;
+}
+
+// Out of line, so that a profiler can count the plug-in's run() alone
+// (callgrind --toggle-collect='PlainLv2Host::Instance::runPlugin*').
+[[gnu::noinline]] void PlainLv2Host::Instance::runPlugin (uint32_t numFrames)
+{
+    lilv_instance_run (instance, numFrames);
+}
+
+// Where a DAW's worker thread would take the jobs, between two cycles.
+void PlainLv2Host::Instance::doScheduledWork()
+{
+    if (worker == nullptr)
+        return;
+
+    const auto handle = lilv_instance_get_handle (instance);
+    for (const auto& job : scheduledJobs)
+        worker->work (handle, respond, this, static_cast<uint32_t> (job.size()), job.data());
+    scheduledJobs.clear();
+
+    for (const auto& response : workResponses)
+        worker->work_response (handle, static_cast<uint32_t> (response.size()), response.data());
+    workResponses.clear();
+
+    if (worker->end_run != nullptr)
+        worker->end_run (handle);
+}
+
+LV2_Worker_Status PlainLv2Host::Instance::scheduleWork (LV2_Worker_Schedule_Handle handle, uint32_t size, const void* data)
+{
+    const auto* bytes = static_cast<const char*> (data);
+    static_cast<Instance*> (handle)->scheduledJobs.emplace_back (bytes, bytes + size);
+    return LV2_WORKER_SUCCESS;
+}
+
+LV2_Worker_Status PlainLv2Host::Instance::respond (LV2_Worker_Respond_Handle handle, uint32_t size, const void* data)
+{
+    const auto* bytes = static_cast<const char*> (data);
+    static_cast<Instance*> (handle)->workResponses.emplace_back (bytes, bytes + size);
+    return LV2_WORKER_SUCCESS;
 }
 
 PlainLv2Host::Instance::SavedState PlainLv2Host::Instance::saveState()

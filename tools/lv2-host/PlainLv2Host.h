@@ -1,17 +1,22 @@
 #pragma once
 
-// An LV2 host on lilv alone, as hosts not built on JUCE load the bundle: fixed
-// blocks, URID map and unmap, options with the block-length bounds, parameters
-// as patch messages on the atom input, state through the state interface.
+// An LV2 host on lilv alone, as hosts not built on JUCE load a bundle: fixed
+// blocks, URID map and unmap, options with the block-length bounds, log,
+// parameters as patch messages on the atom input or as control ports, state
+// through the state interface, a worker whose jobs run between two run() calls.
 
 #include <lilv/lilv.h>
 #include <lv2/atom/forge.h>
+#include <lv2/log/log.h>
 #include <lv2/options/options.h>
 #include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
+#include <lv2/worker/worker.h>
 
+#include <cstdarg>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +25,10 @@ class PlainLv2Host
 public:
     // Loads the system's LV2 vocabularies and one bundle folder; the plug-in is the bundle's first.
     explicit PlainLv2Host (const std::string& bundleFolder);
+
+    // The plug-in with this URI, found as DAWs find it: along LV2_PATH, whose
+    // folders must be absolute. Throws when it is not there.
+    static std::unique_ptr<PlainLv2Host> findOnLv2Path (const std::string& pluginUri);
     ~PlainLv2Host();
 
     PlainLv2Host (const PlainLv2Host&) = delete;
@@ -35,6 +44,9 @@ public:
 
     // The parameters the plug-in declares as patch:writable, as its description gives them.
     std::vector<PropertyRange> writableProperties() const;
+
+    // Minimum and maximum of a patch property (a key with a colon) or of an input control port.
+    std::optional<std::pair<float, float>> rangeOf (const std::string& key) const;
 
     struct Announcement
     {
@@ -53,6 +65,8 @@ public:
 
         // Sent with the next run, at its first frame.
         void setProperty (const std::string& uri, float value);
+        // False when the plug-in has no input control port of that symbol.
+        bool setControl (const std::string& symbol, float value);
         void requestAllProperties();
 
         // Stereo in, stereo out, numFrames no more than the block size. Returns the
@@ -63,11 +77,18 @@ public:
         SavedState saveState();
         void restoreState (const SavedState& state);
 
+        // CPU time of the calling thread spent inside the plug-in's run() so far.
+        double cpuSecondsInRun() const { return runCpuSeconds; }
+
     private:
         friend class PlainLv2Host;
         Instance (PlainLv2Host& host, double sampleRate, int blockSize);
 
         void connectPorts();
+        void runPlugin (uint32_t numFrames);
+        void doScheduledWork();
+        static LV2_Worker_Status scheduleWork (LV2_Worker_Schedule_Handle, uint32_t size, const void* data);
+        static LV2_Worker_Status respond (LV2_Worker_Respond_Handle, uint32_t size, const void* data);
         static LV2_State_Status store (LV2_State_Handle, uint32_t key, const void* value, size_t size, uint32_t type, uint32_t flags);
         static const void* retrieve (LV2_State_Handle, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags);
 
@@ -85,6 +106,10 @@ public:
         std::vector<PendingSet> pendingSets;
         bool pendingGet = false;
         SavedState* stateInTransit = nullptr;
+        double runCpuSeconds = 0;
+        LV2_Worker_Schedule workerSchedule { this, scheduleWork };
+        const LV2_Worker_Interface* worker = nullptr;
+        std::vector<std::vector<char>> scheduledJobs, workResponses;
     };
 
     std::unique_ptr<Instance> instantiate (double sampleRate, int blockSize);
@@ -93,6 +118,8 @@ public:
     std::string unmap (LV2_URID urid) const;
 
 private:
+    explicit PlainLv2Host (LilvWorld* loadedWorld);
+
     static LV2_URID mapCallback (LV2_URID_Map_Handle, const char* uri);
     static const char* unmapCallback (LV2_URID_Unmap_Handle, LV2_URID urid);
 
@@ -101,4 +128,8 @@ private:
     std::vector<std::string> uris;   // URID n is uris[n - 1]
     LV2_URID_Map mapFeature { this, mapCallback };
     LV2_URID_Unmap unmapFeature { this, unmapCallback };
+    LV2_Log_Log logFeature { this, printToLog, printToLogV };
+
+    static int printToLog (LV2_Log_Handle, LV2_URID type, const char* format, ...);
+    static int printToLogV (LV2_Log_Handle, LV2_URID type, const char* format, va_list);
 };

@@ -1,0 +1,125 @@
+// Runs a chain of LV2 plug-ins over the test programme through JUCE's LV2
+// hosting and prints the CPU time spent in their processBlock(); see ChainArguments.h.
+#include "ChainArguments.h"
+#include "TestProgramme.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cstdio>
+#include <ctime>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 256;
+
+double threadCpuSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+}
+
+// Out of line, so that a profiler can count the plug-in's processing alone
+// (callgrind --toggle-collect='*runPlugin*').
+[[gnu::noinline]] void runPlugin (juce::AudioPluginInstance& plugin, juce::AudioBuffer<float>& block, juce::MidiBuffer& midi)
+{
+    plugin.processBlock (block, midi);
+}
+
+std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormat& lv2, const ChainArguments::Plugin& plugin)
+{
+    juce::OwnedArray<juce::PluginDescription> found;
+    lv2.findAllTypesForFile (found, plugin.uri);
+    if (found.isEmpty())
+        return nullptr;
+
+    juce::String error;
+    auto instance = lv2.createInstanceFromDescription (*found[0], sampleRate, blockSize, error);
+    if (instance == nullptr)
+        return nullptr;
+
+    for (const auto& [key, normalised] : plugin.settings)
+    {
+        juce::AudioProcessorParameter* parameter = nullptr;
+        for (auto* p : instance->getParameters())
+            if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (p))
+                // JUCE names a control port "sym:SYMBOL" and a patch property "des:URI".
+                if (hosted->getParameterID() == (key.find (':') != std::string::npos ? "des:" : "sym:") + juce::String (key))
+                    parameter = p;
+        if (parameter == nullptr)
+        {
+            std::fprintf (stderr, "%s has no parameter %s\n", plugin.uri.c_str(), key.c_str());
+            return nullptr;
+        }
+        parameter->setValueNotifyingHost (normalised);
+    }
+
+    instance->setPlayConfigDetails (2, 2, sampleRate, blockSize);
+    instance->prepareToPlay (sampleRate, blockSize);
+    return instance;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    const auto arguments = ChainArguments::parse (argc, argv);
+    if (! arguments)
+    {
+        std::fputs ("usage: morvek-run-juce MUSIC_SECONDS SILENCE_SECONDS URI [KEY=VALUE]... [-- URI [KEY=VALUE]...]\n", stderr);
+        return 2;
+    }
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    juce::AudioPluginFormatManager formats;
+    formats.addDefaultFormats();
+    juce::AudioPluginFormat* lv2 = nullptr;
+    for (auto* format : formats.getFormats())
+        if (format->getName() == "LV2")
+            lv2 = format;
+    if (lv2 == nullptr)
+        return 1;
+
+    // JUCE's hosting reads the system folders itself, and LV2_PATH's others only when given them.
+    juce::FileSearchPath otherFolders;
+    for (const auto& folder : juce::StringArray::fromTokens (juce::String (std::getenv ("LV2_PATH")), ":", ""))
+        if (folder.isNotEmpty() && folder != "/usr/lib/lv2" && folder != "/usr/local/lib/lv2")
+            otherFolders.add (juce::File (folder));
+    lv2->searchPathsForPlugins (otherFolders, true);
+
+    std::vector<std::unique_ptr<juce::AudioPluginInstance>> chain;
+    for (const auto& plugin : arguments->chain)
+    {
+        chain.push_back (load (*lv2, plugin));
+        if (chain.back() == nullptr)
+        {
+            std::fprintf (stderr, "cannot load %s\n", plugin.uri.c_str());
+            return 1;
+        }
+    }
+
+    TestProgramme programme (sampleRate, arguments->musicSeconds, arguments->silenceSeconds);
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+    juce::ScopedNoDenormals noDenormals;   // as hosts run their audio threads
+    double musicCpu = 0, silenceCpu = 0;
+
+    for (;;)
+    {
+        const bool music = programme.position() < programme.musicLength();
+        const int frames = programme.fill (block.getWritePointer (0), block.getWritePointer (1), blockSize);
+        if (frames == 0)
+            break;
+
+        juce::AudioBuffer<float> part (block.getArrayOfWritePointers(), 2, frames);
+        const double start = threadCpuSeconds();
+        for (auto& plugin : chain)
+            runPlugin (*plugin, part, midi);
+        (music ? musicCpu : silenceCpu) += threadCpuSeconds() - start;
+    }
+
+    for (auto& plugin : chain)
+        plugin->releaseResources();
+    std::printf ("music %.6f silence %.6f\n", musicCpu, silenceCpu);
+    return 0;
+}
