@@ -1,5 +1,6 @@
-// The editor's costs: painting, a slider's partial repaint, opening, and the
-// construction of processors (the first decodes the images, later ones share them).
+// The editor's costs: painting, a slider's partial repaint, opening, the first
+// and a second editor up to their first complete paint, the memory the images
+// take, and the construction of processors (which decode no image).
 #include "plugin/PluginProcessor.h"
 #include "ui/PluginEditor.h"
 
@@ -52,7 +53,70 @@ void openEditor (benchmark::State& state)
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
 }
 
-// Arg 0: the only processor (decodes every image); 1: a second one beside it.
+double megabytesHeld (const QMMorvekUnderwaterEffectAudioProcessorEditor& editor)
+{
+    return (double) (FilmstripLibrary::bytesInProcess() + editor.getCacheBytes()) / 1.0e6;
+}
+
+// Construction to the first complete paint at 1152 x 647, decoding included.
+// Arg 0: the first editor of the process; 1: a second one beside it.
+void editorToFirstPaint (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    QMMorvekUnderwaterEffectAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> first;
+    if (state.range (0) == 1)
+    {
+        first.reset (processor.createEditor());
+        first->createComponentSnapshot (first->getLocalBounds());
+    }
+    juce::Image target (juce::Image::ARGB, 1152, 647, true);
+    double megabytes = 0;
+    for (auto _ : state)
+    {
+        QMMorvekUnderwaterEffectAudioProcessorEditor editor (processor);
+        juce::Graphics g (target);
+        editor.paintEntireComponent (g, false);
+        megabytes = megabytesHeld (editor);
+    }
+    state.counters["MB held"] = megabytes;
+}
+
+// Images and caches held: untouched at 1920 x 1079, while every control sweeps
+// its range, and once the quarters not drawn since have aged out.
+void imageMemory (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    QMMorvekUnderwaterEffectAudioProcessor processor;
+    for (auto _ : state)
+    {
+        QMMorvekUnderwaterEffectAudioProcessorEditor editor (processor);
+        editor.setSize (1920, 1079);
+        juce::Image target (juce::Image::ARGB, 1920, 1079, true);
+        const auto paint = [&] { juce::Graphics g (target); editor.paintEntireComponent (g, false); };
+        paint();
+        state.counters["MB untouched"] = megabytesHeld (editor);
+
+        double peak = 0;
+        for (int step = 0; step <= 32; ++step)
+        {
+            for (int i = 0; i < numControls; ++i)
+            {
+                auto& slider = editor.getSlider (i);
+                slider.setValue (slider.proportionOfLengthToValue (step / 32.0 * 0.999), juce::sendNotificationSync);
+            }
+            editor.timerCallback();
+            paint();
+            peak = std::max (peak, megabytesHeld (editor));
+        }
+        state.counters["MB sweeping"] = peak;
+
+        editor.getLibrary().releaseIdle (juce::Time::getMillisecondCounter() + 10001);
+        state.counters["MB 10 s later"] = megabytesHeld (editor);
+    }
+}
+
+// Arg 0: the only processor; 1: a second one beside it.
 void constructProcessor (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
@@ -63,7 +127,7 @@ void constructProcessor (benchmark::State& state)
         QMMorvekUnderwaterEffectAudioProcessor processor;
 }
 
-// Sixteen instances opened together from nothing: the images are decoded once.
+// Sixteen instances opened together from nothing, as a project loads.
 void sixteenProcessors (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
@@ -79,5 +143,7 @@ void sixteenProcessors (benchmark::State& state)
 BENCHMARK (paintEditor)->Args ({ 1152, 647 })->Args ({ 1920, 1079 })->Unit (benchmark::kMillisecond);
 BENCHMARK (partialRepaint)->ArgName ("moved")->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 BENCHMARK (openEditor)->Unit (benchmark::kMillisecond);
+BENCHMARK (editorToFirstPaint)->ArgName ("second")->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (imageMemory)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (constructProcessor)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (sixteenProcessors)->Unit (benchmark::kMillisecond);

@@ -2,7 +2,6 @@
 
 #include "../dsp/MorvekUnderwaterEffect.h"
 #include "../presets/MidiLearnManager.h"
-#include "../ui/FilmstripRenderer.h"
 #include "ParameterIDs.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -58,9 +57,6 @@ public:
     static float cutoffHzForDepth (float depthPercent);
 
     juce::AudioProcessorValueTreeState apvts;
-    // Decoded once per process and shared; each processor holds them from its construction on.
-    const juce::SharedResourcePointer<SharedFilmstrips> sharedFilmstrips;
-    const FilmstripRenderer filmstrips { sharedFilmstrips->images };
     MorvekUnderwaterEffect engine;
     std::atomic<float> outputLevel { 0.0f };   // for the editor's glow
     MidiLearnManager midiLearn { apvts };      // destroyed before the tree it refers to

@@ -185,16 +185,68 @@ TEST_F (EditorTest, ASecondEditorShowsTheSameValuesAndSharesTheImages)
 {
     set (toneID, -12.0f);
     auto first = openEditor();
-    const auto firstBody = first->getRenderer().baseImage;
-    first.reset();
     auto second = openEditor();
     EXPECT_EQ (second->getValueLabel (14).getText(), juce::String ("-12.0 %"));
-    EXPECT_EQ (second->getRenderer().baseImage.getPixelData(), firstBody.getPixelData());
+    EXPECT_EQ (&second->getLibrary(), &first->getLibrary());
+    EXPECT_EQ (second->getLibrary().body().getPixelData(), first->getLibrary().body().getPixelData());
+}
 
-    // A second processor in the same process decodes nothing either.
+// Loading a project or scanning plug-ins opens no editor: nothing may be decoded
+// then, and what the editors decoded goes with the last of them.
+TEST_F (EditorTest, ImagesAreDecodedOnlyWhileAnEditorIsOpen)
+{
     QMMorvekUnderwaterEffectAudioProcessor another;
-    EXPECT_EQ (another.filmstrips.baseImage.getPixelData(), processor.filmstrips.baseImage.getPixelData());
-    EXPECT_EQ (another.filmstrips.strips[7][2].getPixelData(), processor.filmstrips.strips[7][2].getPixelData());
+    EXPECT_EQ (FilmstripLibrary::bytesInProcess(), 0u);
+
+    auto editor = openEditor();
+    editor->createComponentSnapshot (editor->getLocalBounds());
+    const auto& depthStrip = editor->getLibrary().strip (5);
+    const auto shownQuarter = (size_t) (editor->getRenderer().frameIndex[5] / FilmstripRenderer::framesPerFile);
+    EXPECT_TRUE (depthStrip[shownQuarter].isValid());
+    EXPECT_EQ (std::count_if (depthStrip.begin(), depthStrip.end(), [] (auto& q) { return q.isValid(); }), 1)
+        << "an untouched control needs one quarter of its strip";
+    EXPECT_GT (FilmstripLibrary::bytesInProcess(), 0u);
+
+    editor.reset();
+    EXPECT_EQ (FilmstripLibrary::bytesInProcess(), 0u);
+}
+
+TEST (FilmstripLibraryTest, DecodesQuartersWhenNeededAndReleasesThoseNotDrawnForTenSeconds)
+{
+    FilmstripLibrary library (FilmstripRenderer::findResourcesFolder (juce::File::getSpecialLocation (juce::File::currentExecutableFile)));
+    const FilmstripLibrary::QuarterKey early { false, 3, 0 }, late { false, 3, 2 }, shadow { true, 3, 2 };
+    library.need ({ early }, 1000);
+    library.need ({ late, shadow }, 9000);
+    ASSERT_TRUE (library.strip (3)[0].isValid()) << "no images beside the test program";
+    EXPECT_TRUE (library.strip (3)[2].isValid());
+    EXPECT_TRUE (library.shadow (3)[2].isValid());
+    EXPECT_FALSE (library.strip (3)[1].isValid());
+
+    library.releaseIdle (12000);
+    EXPECT_FALSE (library.strip (3)[0].isValid());
+    EXPECT_TRUE (library.strip (3)[2].isValid());
+    EXPECT_TRUE (library.shadow (3)[2].isValid());
+
+    // A quarter decoded ahead arrives from the background without being asked for again.
+    library.decodeAhead ({ false, 3, 1 });
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+    while (! library.strip (3)[1].isValid() && juce::Time::getMillisecondCounter() < deadline)
+    {
+        library.releaseIdle (12000);
+        juce::Thread::yield();
+    }
+    EXPECT_TRUE (library.strip (3)[1].isValid());
+}
+
+TEST (FilmstripLibraryTest, MissingFilesLeaveImagesNullAndCostNothing)
+{
+    FilmstripLibrary library (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("no-such-morvek-resources"));
+    library.need ({ { false, 0, 0 }, { true, 1, 3 } });
+    library.decodeAhead ({ false, 2, 1 });
+    library.releaseIdle();
+    EXPECT_FALSE (library.body().isValid());
+    EXPECT_FALSE (library.strip (0)[0].isValid());
+    EXPECT_FALSE (library.shadow (1)[3].isValid());
 }
 
 TEST_F (EditorTest, ClearingMappingsFromTheBarRemovesThemAtOnce)
@@ -211,10 +263,10 @@ TEST_F (EditorTest, ClearingMappingsFromTheBarRemovesThemAtOnce)
 // Renders the window as a host would show it and keeps the picture as a test artefact.
 TEST_F (EditorTest, DrawsTheWholeWindowFromItsImages)
 {
-    ASSERT_TRUE (processor.filmstrips.baseImage.isValid()) << "no images beside the test program";
     set (depthID, 62.0f);
     set (mixID, 70.0f);
     auto editor = openEditor();
+    ASSERT_TRUE (editor->getLibrary().body().isValid()) << "no images beside the test program";
     for (const auto& size : { juce::Point<int> (1152, 647), juce::Point<int> (1920, 1079) })
     {
         editor->setSize (size.x, size.y);
@@ -234,8 +286,8 @@ TEST_F (EditorTest, DrawsTheWholeWindowFromItsImages)
 // be what an editor opened afresh at the new settings draws in whole.
 TEST_F (EditorTest, AMovedControlRedrawsAsAFreshEditorDraws)
 {
-    ASSERT_TRUE (processor.filmstrips.baseImage.isValid()) << "no images beside the test program";
     auto editor = openEditor();
+    ASSERT_TRUE (editor->getLibrary().body().isValid()) << "no images beside the test program";
     editor->setSize (1400, 786);
     editor->createComponentSnapshot (editor->getLocalBounds());   // composes everything once
     const auto move = [&] (int index, double proportion) {

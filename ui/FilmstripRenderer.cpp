@@ -55,27 +55,3 @@ juce::String FilmstripRenderer::shadowFileName (const juce::String& controlName,
 {
     return controlName + "_shadow_filmstrip_q" + juce::String (quarter) + ".png";
 }
-
-FilmstripRenderer FilmstripRenderer::loadFrom (const juce::File& resourcesFolder)
-{
-    FilmstripRenderer r;
-    r.baseImage = juce::ImageFileFormat::loadFrom (resourcesFolder.getChildFile ("Morvek_Base.png"));
-    r.glowImage = juce::ImageFileFormat::loadFrom (resourcesFolder.getChildFile ("Morvek_Glow.png"));
-
-    const auto strips = resourcesFolder.getChildFile ("Filmstrips");
-    const auto& specs = getSliderSpecs();
-    for (size_t i = 0; i < specs.size(); ++i)
-        for (int q = 1; q <= filesPerStrip; ++q)
-            r.strips[i][(size_t) q - 1] = juce::ImageFileFormat::loadFrom (strips.getChildFile (stripFileName (specs[i].name, q)));
-    for (const auto& shadow : getShadowStripSpecs())
-        for (int q = 1; q <= filesPerStrip; ++q)
-            r.shadowStrips[(size_t) shadow.index][(size_t) q - 1] =
-                juce::ImageFileFormat::loadFrom (strips.getChildFile (shadowFileName (specs[(size_t) shadow.index].name, q)));
-    return r;
-}
-
-SharedFilmstrips::SharedFilmstrips()
-    : images (FilmstripRenderer::loadFrom (FilmstripRenderer::findResourcesFolder (
-          juce::File::getSpecialLocation (juce::File::currentExecutableFile))))
-{
-}

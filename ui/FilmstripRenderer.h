@@ -16,19 +16,15 @@ struct ShadowStripSpec
 constexpr int numShadowStrips = 13;
 const std::array<ShadowStripSpec, numShadowStrips>& getShadowStripSpecs();
 
-// The editor's pictures: the body, the glow, and for each control a strip of 128
-// frames in four files of 32 frames side by side (plus a shadow strip for 13 of
-// them). Image handles are reference-counted: copies share the pixels.
+// How the editor's pictures are laid out and drawn: the body, the glow, and for
+// each control a strip of 128 frames in four files of 32 frames side by side
+// (plus a shadow strip for 13 of them). FilmstripLibrary holds the images.
 class FilmstripRenderer
 {
 public:
     static constexpr int framesPerStrip = 128, framesPerFile = 32, filesPerStrip = 4;
     using Quarters = std::array<juce::Image, filesPerStrip>;
 
-    juce::Image baseImage;
-    juce::Image glowImage;
-    std::array<Quarters, numControls> strips;
-    std::array<Quarters, numControls> shadowStrips;
     std::array<int, numControls> frameIndex {};
 
     // Draws frame `frame` of a strip stretched onto the destination; a missing quarter draws nothing.
@@ -40,17 +36,6 @@ public:
     // "Resources" beside the executable's folder, else inside it, else the folder itself.
     static juce::File findResourcesFolder (const juce::File& executable);
 
-    // Missing or unreadable files leave their images null.
-    static FilmstripRenderer loadFrom (const juce::File& resourcesFolder);
-
     static juce::String stripFileName (const juce::String& controlName, int quarter);
     static juce::String shadowFileName (const juce::String& controlName, int quarter);
-};
-
-// The images of this plug-in binary, decoded once per process and shared by every
-// processor that holds one of these.
-struct SharedFilmstrips
-{
-    SharedFilmstrips();
-    FilmstripRenderer images;
 };

@@ -21,7 +21,6 @@ QMMorvekUnderwaterEffectAudioProcessorEditor::QMMorvekUnderwaterEffectAudioProce
     getConstrainer()->setFixedAspectRatio ((double) (designWidth / designHeight));
     setSize (1152, 647);
 
-    renderer = processor.filmstrips;
     initializeControls();
     startTimer (refreshPeriodMs);
 }
@@ -222,15 +221,15 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::paint (juce::Graphics& g)
         return;
     }
 
+    library->need (shownQuarters());
     if (backgroundDirty || composed.getWidth() != width || composed.getHeight() != height)
     {
         cachedBackground = juce::Image (juce::Image::ARGB, width, height, true);
         juce::Graphics cache (cachedBackground);
         cache.fillAll (juce::Colours::black);
-        if (renderer.baseImage.isValid())
-            cache.drawImageTransformed (renderer.baseImage,
-                                        juce::AffineTransform::scale ((float) width / (float) renderer.baseImage.getWidth(),
-                                                                      (float) height / (float) renderer.baseImage.getHeight()));
+        if (const auto& body = library->body(); body.isValid())
+            cache.drawImageTransformed (body, juce::AffineTransform::scale ((float) width / (float) body.getWidth(),
+                                                                            (float) height / (float) body.getHeight()));
         composed = juce::Image (juce::Image::ARGB, width, height, false);
         compose (getLocalBounds());
         composedFrame = renderer.frameIndex;
@@ -245,7 +244,7 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::paint (juce::Graphics& g)
         }
     g.drawImageAt (composed, 0, 0);
 
-    if (glowLevel > 0.001f && renderer.glowImage.isValid())
+    if (glowLevel > 0.001f && library->glow().isValid())
         drawGlow (g);
 }
 
@@ -258,11 +257,11 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::compose (juce::Rectangle<int>
     for (const auto& shadow : getShadowStripSpecs())
     {
         const auto index = (size_t) shadow.index;
-        drawStrip (g, shadowCaches[index], renderer.shadowStrips[index], renderer.frameIndex[index], shadow.bounds, area);
+        drawStrip (g, shadowCaches[index], library->shadow (shadow.index), renderer.frameIndex[index], shadow.bounds, area);
     }
     const auto& specs = getSliderSpecs();
     for (size_t i = 0; i < specs.size(); ++i)
-        drawStrip (g, stripCaches[i], renderer.strips[i], renderer.frameIndex[i], specs[i].bounds, area);
+        drawStrip (g, stripCaches[i], library->strip ((int) i), renderer.frameIndex[i], specs[i].bounds, area);
 }
 
 // A control and its shadow, in window pixels.
@@ -285,18 +284,55 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::drawGlow (juce::Graphics& g)
         return;
     if (! cachedGlow.isValid())
     {
+        const auto& glow = library->glow();
         cachedGlow = juce::Image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
         juce::Graphics cache (cachedGlow);
-        cache.drawImageTransformed (renderer.glowImage,
-                                    juce::AffineTransform::scale ((float) area.getWidth() / (float) renderer.glowImage.getWidth(),
-                                                                  (float) area.getHeight() / (float) renderer.glowImage.getHeight()));
+        cache.drawImageTransformed (glow, juce::AffineTransform::scale ((float) area.getWidth() / (float) glow.getWidth(),
+                                                                        (float) area.getHeight() / (float) glow.getHeight()));
     }
     juce::Graphics::ScopedSaveState state (g);
     g.setOpacity (juce::jlimit (0.0f, 1.0f, glowLevel));
     g.drawImageAt (cachedGlow, area.getX(), area.getY());
 }
 
-// Every 33 ms: frames and labels follow the parameters, the glow follows the output.
+std::vector<FilmstripLibrary::QuarterKey> QMMorvekUnderwaterEffectAudioProcessorEditor::shownQuarters() const
+{
+    std::vector<FilmstripLibrary::QuarterKey> keys;
+    for (int i = 0; i < numControls; ++i)
+        keys.push_back (FilmstripLibrary::QuarterKey::holding (false, i, renderer.frameIndex[(size_t) i]));
+    for (const auto& shadow : getShadowStripSpecs())
+        keys.push_back (FilmstripLibrary::QuarterKey::holding (true, shadow.index, renderer.frameIndex[(size_t) shadow.index]));
+    return keys;
+}
+
+// A control moving near the end of its quarter file is likely to enter the next one.
+void QMMorvekUnderwaterEffectAudioProcessorEditor::decodeNeighbourAhead (size_t index, int frame)
+{
+    constexpr int margin = 8;
+    const int cell = frame % FilmstripRenderer::framesPerFile;
+    const int step = cell < margin ? -1 : cell >= FilmstripRenderer::framesPerFile - margin ? 1 : 0;
+    const int quarter = frame / FilmstripRenderer::framesPerFile + step;
+    if (step == 0 || quarter < 0 || quarter >= FilmstripRenderer::filesPerStrip)
+        return;
+    library->decodeAhead ({ false, (int) index, quarter });
+    for (const auto& shadow : getShadowStripSpecs())
+        if ((size_t) shadow.index == index)
+            library->decodeAhead ({ true, shadow.index, quarter });
+}
+
+size_t QMMorvekUnderwaterEffectAudioProcessorEditor::getCacheBytes() const
+{
+    size_t bytes = 0;
+    for (const auto* image : { &cachedBackground, &composed, &cachedGlow })
+        bytes += image->isValid() ? (size_t) image->getWidth() * (size_t) image->getHeight() * 4 : 0;
+    for (const auto* caches : { &stripCaches, &shadowCaches })
+        for (const auto& cache : *caches)
+            bytes += cache.bytes();
+    return bytes;
+}
+
+// Every 33 ms: frames and labels follow the parameters, the glow follows the
+// output, and the pictures shown stay in the library while the others age out.
 // A silent, untouched window does not repaint.
 void QMMorvekUnderwaterEffectAudioProcessorEditor::timerCallback()
 {
@@ -310,9 +346,12 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::timerCallback()
         if (frame != lastFrameIndex[i])
         {
             lastFrameIndex[i] = renderer.frameIndex[i] = frame;
+            decodeNeighbourAhead (i, frame);
             framesChanged = true;
         }
     }
+    library->need (shownQuarters());
+    library->releaseIdle();
     if (framesChanged)
         repaint();
 

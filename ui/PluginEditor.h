@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FilmstripLibrary.h"
 #include "FilmstripRenderer.h"
 #include "MidiLearnComponent.h"
 #include "ScaledFrameCache.h"
@@ -36,6 +37,9 @@ public:
     juce::Label& getValueLabel (int index) { return valueLabels[(size_t) index]; }
     TaskbarComponent& getTaskbar() { return taskbar; }
     const FilmstripRenderer& getRenderer() const { return renderer; }
+    FilmstripLibrary& getLibrary() { return *library; }
+    // Bytes of the pictures this window keeps at its own size.
+    size_t getCacheBytes() const;
     float getGlowLevel() const noexcept { return glowLevel; }
     void timerCallback() override;
 
@@ -49,10 +53,13 @@ private:
     void drawGlow (juce::Graphics& g);
     void compose (juce::Rectangle<int> area);
     juce::Rectangle<int> areaOfControl (size_t index) const;
+    std::vector<FilmstripLibrary::QuarterKey> shownQuarters() const;
+    void decodeNeighbourAhead (size_t index, int frame);
 
     QMMorvekUnderwaterEffectAudioProcessor& processor;
     bool controlsInitialised = false;
     TaskbarComponent taskbar;
+    juce::SharedResourcePointer<FilmstripLibrary> library;
     FilmstripRenderer renderer;
     std::array<juce::Slider, numControls> sliders;
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, numControls> attachments;

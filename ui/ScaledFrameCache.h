@@ -8,6 +8,7 @@ class ScaledFrameCache
 {
 public:
     void draw (juce::Graphics& g, const FilmstripRenderer::Quarters& quarters, int frame, juce::Rectangle<float> destination);
+    size_t bytes() const { return image.isValid() ? (size_t) image.getWidth() * (size_t) image.getHeight() * 4 : 0; }
 
 private:
     juce::Image image;

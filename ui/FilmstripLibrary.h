@@ -1,0 +1,84 @@
+#pragma once
+
+#include "FilmstripRenderer.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+// The editor's pictures, decoded only once an editor needs them and shared by
+// every editor of the process (each holds a SharedResourcePointer to it, so the
+// last one to close frees them). A strip is decoded a quarter file at a time,
+// when a frame inside it is first drawn; quarters no editor has drawn for a
+// while are released. Everything but the background decoding runs on the
+// message thread; the audio thread never comes here. Missing or unreadable
+// files leave their images null.
+class FilmstripLibrary
+{
+public:
+    struct QuarterKey
+    {
+        bool shadow = false;
+        int control = 0;
+        int quarter = 0;
+
+        static QuarterKey holding (bool shadow, int control, int frame);
+    };
+
+    FilmstripLibrary();   // the images beside this binary
+    explicit FilmstripLibrary (const juce::File& resourcesFolder);
+    ~FilmstripLibrary();
+
+    const juce::Image& body();
+    const juce::Image& glow();
+
+    // Decodes whichever of these quarters are missing, in parallel, returning
+    // once all are in, and counts them as drawn at `now` (milliseconds).
+    void need (const std::vector<QuarterKey>& keys, juce::uint32 now = juce::Time::getMillisecondCounter());
+
+    // Starts decoding a quarter on a background thread, unless it is in or on its way.
+    void decodeAhead (QuarterKey key);
+
+    const FilmstripRenderer::Quarters& strip (int control) const { return strips[(size_t) control]; }
+    const FilmstripRenderer::Quarters& shadow (int control) const { return shadows[(size_t) control]; }
+
+    // Takes in what the background decoded, and releases the quarters not
+    // counted as drawn during the idleMs before `now`.
+    void releaseIdle (juce::uint32 now = juce::Time::getMillisecondCounter(), juce::uint32 idleMs = 10000);
+
+    // Bytes of decoded pixels held by every library of the process.
+    static size_t bytesInProcess() noexcept { return processBytes.load(); }
+
+private:
+    static constexpr int numQuarters = 2 * numControls * FilmstripRenderer::filesPerStrip;
+
+    static int indexOf (QuarterKey key);
+    juce::Image& slot (QuarterKey key);
+    juce::File fileOf (QuarterKey key) const;
+    void store (juce::Image& target, const juce::Image& decoded);
+    void takeIn (QuarterKey key, const juce::Image& decoded, juce::uint32 now);
+    void collectArrivals (juce::uint32 now);
+
+    const juce::File folder;
+    juce::Image bodyImage, glowImage;
+    bool bodyLoaded = false, glowLoaded = false;
+    std::array<FilmstripRenderer::Quarters, numControls> strips, shadows;
+    std::array<juce::uint32, numQuarters> lastDrawn {};
+    std::array<bool, numQuarters> unreadable {};   // tried once and failed: not tried again
+    std::array<bool, numQuarters> onItsWay {};     // queued in the background
+
+    struct Arrival
+    {
+        QuarterKey key;
+        juce::Image image;
+    };
+    std::mutex arrivalsLock;
+    std::vector<Arrival> arrivals;
+
+    juce::ThreadPool workers;
+    static std::atomic<size_t> processBytes;
+
+    JUCE_DECLARE_NON_COPYABLE (FilmstripLibrary)
+};
