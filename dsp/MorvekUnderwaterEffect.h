@@ -5,6 +5,7 @@
 
 #include "ConcertHall.h"
 #include "DepthFilter.h"
+#include "TptFilter.h"
 #include "OrvaneP1AProcessor.h"
 #include "VConsoleEngine.h"
 #include "WavesStage.h"
@@ -88,7 +89,7 @@ public:
     };
 
 private:
-    using Filter = juce::dsp::StateVariableTPTFilter<float>;
+    using Filter = TptFilter;
     using Delay = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear>;
 
     void runDepthFilter (const juce::AudioBuffer<float>& buffer, int numSamples, int channels, float nyquistLimit);

@@ -58,13 +58,16 @@ void WavesStage::process (const juce::AudioBuffer<float>& input, juce::AudioBuff
     const float level = settings.depthPercent * 0.01f;
     const auto increment = (float) (settings.rateHz / sampleRate);
 
+    // Without feedback the tanh adds nothing but cost (a signed zero at most).
+    const bool fedBack = feedback > 0.0f;
     for (int i = 0; i < numSamples; ++i)
     {
         const float gain = (std::sin (twoPi * phase) * 0.5f + 0.5f) * level;
         for (int ch = 0; ch < channels; ++ch)
         {
             auto& state = feedbackState[(size_t) ch];
-            state = resonator.processSample (ch, input.getSample (ch, i) + feedback * std::tanh (state));
+            const float excitation = fedBack ? input.getSample (ch, i) + feedback * std::tanh (state) : input.getSample (ch, i);
+            state = resonator.processSample (ch, excitation);
             output.setSample (ch, i, state * gain);
         }
         phase += increment;

@@ -3,6 +3,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "TptFilter.h"
+
 #include <array>
 
 // The waves: a band-pass resonator fed back through a soft clip, its level
@@ -34,7 +36,7 @@ public:
     float getResonatorOutput (size_t channel) const noexcept { return feedbackState[channel]; }
 
 private:
-    using Filter = juce::dsp::StateVariableTPTFilter<float>;
+    using Filter = TptFilter;
     using Delay = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear>;
 
     void spread (juce::AudioBuffer<float>& output, int numSamples, float spreadPercent);
