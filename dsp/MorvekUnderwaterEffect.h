@@ -5,6 +5,7 @@
 
 #include "ConcertHall.h"
 #include "DepthFilter.h"
+#include "LinearDelay.h"
 #include "TptFilter.h"
 #include "OrvaneP1AProcessor.h"
 #include "VConsoleEngine.h"
@@ -90,7 +91,7 @@ public:
 
 private:
     using Filter = TptFilter;
-    using Delay = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear>;
+    using Delay = LinearDelay;
 
     void runDepthFilter (const juce::AudioBuffer<float>& buffer, int numSamples, int channels, float nyquistLimit);
     void delaySend (int numSamples, int channels);

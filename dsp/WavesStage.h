@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "LinearDelay.h"
 #include "TptFilter.h"
 
 #include <array>
@@ -37,7 +38,7 @@ public:
 
 private:
     using Filter = TptFilter;
-    using Delay = juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear>;
+    using Delay = LinearDelay;
 
     void spread (juce::AudioBuffer<float>& output, int numSamples, float spreadPercent);
 
