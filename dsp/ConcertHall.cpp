@@ -47,6 +47,7 @@ ConcertHall::ConcertHall()
 
 void ConcertHall::prepare()
 {
+    static_assert (inputDelaySteps < inputDelaySize);
     tank.assign ((size_t) tankSize, 0.0f);
     inputDelayL.assign ((size_t) inputDelaySize, 0.0f);
     inputDelayR.assign ((size_t) inputDelaySize, 0.0f);

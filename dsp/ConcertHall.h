@@ -30,6 +30,21 @@ inline constexpr Topology kMode0 {
     4, 10
 };
 
+constexpr int furthestOffset (const Topology& t)
+{
+    int furthest = 0;
+    for (const auto* offsets : { t.inputDiffuserHeads.data(), t.inputDiffuserTails.data(), t.loopOffsets.data() })
+        for (int j = 0; j < 4; ++j)
+            furthest = offsets[j] > furthest ? offsets[j] : furthest;
+    for (int j = 0; j < 10; ++j)
+        furthest = t.allpassHeads[(size_t) j] > furthest ? t.allpassHeads[(size_t) j] : furthest;
+    for (int j = 0; j < 10; ++j)
+        furthest = t.allpassTails[(size_t) j] > furthest ? t.allpassTails[(size_t) j] : furthest;
+    for (int j = 0; j < 8; ++j)
+        furthest = t.outputTaps[(size_t) j] > furthest ? t.outputTaps[(size_t) j] : furthest;
+    return furthest;
+}
+
 // Decay time in seconds for each reverb mode, "Short" to "Extra Long".
 inline constexpr std::array<float, 6> kTailSeconds { 2.0f, 4.0f, 6.0f, 8.0f, 12.0f, 16.0f };
 
@@ -59,8 +74,11 @@ public:
     std::array<float, 3> getShelfCoefficients() const noexcept { return { shelfB0, shelfB1, shelfA1 }; }
 
 private:
-    static constexpr int tankSize = 1 << 18, tankMask = tankSize - 1;
-    static constexpr int inputDelaySize = 1 << 17, inputDelayMask = inputDelaySize - 1;
+    // Every position lies within the furthest offset of the tank, and the input
+    // delay is 480 steps: the memories hold no more than that, so they stay in
+    // the cache (same samples as memories of any larger power of two).
+    static constexpr int tankSize = 1 << 14, tankMask = tankSize - 1;
+    static constexpr int inputDelaySize = 1 << 10, inputDelayMask = inputDelaySize - 1;
     static constexpr int swapSize = 1024, swapMask = swapSize - 1;
 
     // Two four-section all-pass paths of a polyphase half-band filter.
@@ -85,6 +103,7 @@ private:
     void interpolate (Polyphase& p, std::array<OutputSection, 3>& sections, float tankOutput, float& first, float& second) noexcept;
     float loopHalfEntry (float returned, float input, float& crossoverState, float& shelfState) noexcept;
     float& tankAt (int offset) noexcept { return tank[(std::size_t) ((tankIndex + offset) & tankMask)]; }
+    static_assert (furthestOffset (kMode0) < tankSize);
 
     std::vector<float> tank, inputDelayL, inputDelayR;
     int tankIndex = 0, inputIndexL = 0, inputIndexR = 0;
@@ -95,7 +114,7 @@ private:
     float crossoverState1 = 0.0f, crossoverState2 = 0.0f;
     float shelfState1 = 0.0f, shelfState2 = 0.0f;
     std::array<OutputSection, 3> outputL {}, outputR {};
-    Topology topology = kMode0;
+    static constexpr const Topology& topology = kMode0;
     float gainHigh = 0.61632884f, gainLow = 0.72422749f;
     float loopLength = 13452.0f;
     float lowDecayFactor = 1.5f;
