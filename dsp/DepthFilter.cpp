@@ -66,24 +66,3 @@ void DepthFilter::setCutoffFrequency (float hz) noexcept
         stage.h = j == active - 1 ? hLast : hButterworth;
     }
 }
-
-float DepthFilter::processSample (int channel, float x) noexcept
-{
-    for (int j = 0; j < active; ++j)
-        x = stages[(size_t) j].process (channel, x);
-    return x;
-}
-
-// JUCE's low-pass output, step for step.
-float DepthFilter::Stage::process (int channel, float x) noexcept
-{
-    auto& ls1 = s1[(size_t) channel];
-    auto& ls2 = s2[(size_t) channel];
-
-    const float yHP = h * (x - ls1 * (g + R2) - ls2);
-    const float yBP = yHP * g + ls1;
-    ls1 = yHP * g + yBP;
-    const float yLP = yBP * g + ls2;
-    ls2 = yBP * g + yLP;
-    return yLP;
-}

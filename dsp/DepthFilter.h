@@ -22,7 +22,13 @@ public:
     // Once per sample: the cutoff of every active stage. Inactive stages keep theirs.
     void setCutoffFrequency (float hz) noexcept;
 
-    float processSample (int channel, float x) noexcept;
+    // Inline: it runs for every sample of every channel.
+    float processSample (int channel, float x) noexcept
+    {
+        for (int j = 0; j < active; ++j)
+            x = stages[static_cast<std::size_t> (j)].process (channel, x);
+        return x;
+    }
 
     float getStageCutoffFrequency (int stage) const noexcept { return stages[static_cast<std::size_t> (stage)].cutoffHz; }
     float getStageResonance (int stage) const noexcept { return stages[static_cast<std::size_t> (stage)].resonance; }
@@ -34,7 +40,19 @@ private:
         float g = 0.0f, h = 0.0f, R2 = 0.0f;
         std::array<float, maxChannels> s1 {}, s2 {};
 
-        float process (int channel, float x) noexcept;
+        // JUCE's low-pass output, step for step.
+        float process (int channel, float x) noexcept
+        {
+            auto& ls1 = s1[static_cast<std::size_t> (channel)];
+            auto& ls2 = s2[static_cast<std::size_t> (channel)];
+
+            const float yHP = h * (x - ls1 * (g + R2) - ls2);
+            const float yBP = yHP * g + ls1;
+            ls1 = yHP * g + yBP;
+            const float yLP = yBP * g + ls2;
+            ls2 = yBP * g + yLP;
+            return yLP;
+        }
     };
 
     static float damping (float R2, float g) noexcept;
