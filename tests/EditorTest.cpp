@@ -403,3 +403,81 @@ TEST_F (MidiLearnOverlayTest, ClosingTheEditorDuringLearnLeavesNoDanglingCallbac
     settle();
 }
 } // namespace
+
+namespace
+{
+FilmstripLibrary& libraryWithEveryQuarter (FilmstripLibrary& library)
+{
+    std::vector<FilmstripLibrary::QuarterKey> keys;
+    for (int i = 0; i < numControls; ++i)
+        for (int q = 0; q < FilmstripRenderer::filesPerStrip; ++q)
+            keys.push_back ({ false, i, q });
+    for (const auto& shadow : getShadowStripSpecs())
+        for (int q = 0; q < FilmstripRenderer::filesPerStrip; ++q)
+            keys.push_back ({ true, shadow.index, q });
+    library.need (keys);
+    return library;
+}
+} // namespace
+
+// In the largest window no control's frame may be enlarged, or it shows soft.
+TEST (ArtworkTest, EveryFrameIsAtLeastAsLargeAsItsPlaceInTheLargestWindow)
+{
+    FilmstripLibrary library (FilmstripRenderer::findResourcesFolder (juce::File::getSpecialLocation (juce::File::currentExecutableFile)));
+    libraryWithEveryQuarter (library);
+    const auto& specs = getSliderSpecs();
+    for (int i = 0; i < numControls; ++i)
+    {
+        const auto place = scaleToWindow (specs[(size_t) i].bounds, 1920.0f / designWidth, 1079.0f / designHeight);
+        for (const auto& quarter : library.strip (i))
+        {
+            ASSERT_TRUE (quarter.isValid()) << specs[(size_t) i].name;
+            EXPECT_GE (quarter.getWidth() / FilmstripRenderer::framesPerFile, place.getWidth()) << specs[(size_t) i].name;
+            EXPECT_GE (quarter.getHeight(), place.getHeight()) << specs[(size_t) i].name;
+        }
+    }
+}
+
+// A shadow must fade out inside its own image (no edge shows where it is cut)
+// and never reach past its slider's ends.
+TEST (ArtworkTest, ShadowsFadeOutInsideTheirImagesAndStayWithinTheirTracks)
+{
+    FilmstripLibrary library (FilmstripRenderer::findResourcesFolder (juce::File::getSpecialLocation (juce::File::currentExecutableFile)));
+    libraryWithEveryQuarter (library);
+    for (const auto& shadow : getShadowStripSpecs())
+    {
+        const auto& spec = getSliderSpecs()[(size_t) shadow.index];
+        for (const auto& quarter : library.shadow (shadow.index))
+        {
+            ASSERT_TRUE (quarter.isValid()) << spec.name;
+            const int frameWidth = quarter.getWidth() / FilmstripRenderer::framesPerFile, height = quarter.getHeight();
+            const float pixelsPerUnit = (float) frameWidth / shadow.bounds.getWidth();
+            // Whole pixel columns outside the slider's span.
+            const int trackStart = (int) std::floor ((spec.bounds.getX() - shadow.bounds.getX()) * pixelsPerUnit);
+            const int trackEnd = (int) std::ceil ((spec.bounds.getRight() - shadow.bounds.getX()) * pixelsPerUnit);
+            int misplaced = 0;
+            for (int cell = 0; cell < FilmstripRenderer::framesPerFile; ++cell)
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < frameWidth; ++x)
+                    {
+                        const bool onBorder = x == 0 || y == 0 || x == frameWidth - 1 || y == height - 1;
+                        const bool pastTrack = x < trackStart || x >= trackEnd;
+                        if ((onBorder || pastTrack) && quarter.getPixelAt (cell * frameWidth + x, y).getAlpha() != 0)
+                            ++misplaced;
+                    }
+            EXPECT_EQ (misplaced, 0) << spec.name;
+        }
+    }
+}
+
+// The corner JUCE makes anew whenever the limits change must still wear the editor's colours.
+TEST_F (EditorTest, TheResizeCornerIsDrawnInTheEditorsStyle)
+{
+    auto editor = openEditor();
+    juce::ResizableCornerComponent* corner = nullptr;
+    for (auto* child : editor->getChildren())
+        if (auto* c = dynamic_cast<juce::ResizableCornerComponent*> (child))
+            corner = c;
+    ASSERT_NE (corner, nullptr);
+    EXPECT_NE (dynamic_cast<CornerResizerLookAndFeel*> (&corner->getLookAndFeel()), nullptr);
+}

@@ -17,7 +17,9 @@ QMMorvekUnderwaterEffectAudioProcessorEditor::QMMorvekUnderwaterEffectAudioProce
     : AudioProcessorEditor (p), processor (p), taskbar (p)
 {
     setResizable (true, true);
-    setResizeLimits (768, 431, 1920, 1079);
+    setResizeLimits (768, 431, 1920, 1079);   // makes the corner anew
+    if (resizableCorner != nullptr)
+        resizableCorner->setLookAndFeel (&cornerLookAndFeel);
     getConstrainer()->setFixedAspectRatio ((double) (designWidth / designHeight));
     setSize (1152, 647);
 
@@ -28,6 +30,8 @@ QMMorvekUnderwaterEffectAudioProcessorEditor::QMMorvekUnderwaterEffectAudioProce
 QMMorvekUnderwaterEffectAudioProcessorEditor::~QMMorvekUnderwaterEffectAudioProcessorEditor()
 {
     stopTimer();
+    if (resizableCorner != nullptr)
+        resizableCorner->setLookAndFeel (nullptr);
     processor.midiLearn.onStateChanged = nullptr;
     for (auto& slider : sliders)
     {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CornerResizerLookAndFeel.h"
 #include "FilmstripLibrary.h"
 #include "FilmstripRenderer.h"
 #include "MidiLearnComponent.h"
@@ -57,6 +58,7 @@ private:
     void decodeNeighbourAhead (size_t index, int frame);
 
     QMMorvekUnderwaterEffectAudioProcessor& processor;
+    CornerResizerLookAndFeel cornerLookAndFeel;   // outlives the corner it draws
     bool controlsInitialised = false;
     TaskbarComponent taskbar;
     juce::SharedResourcePointer<FilmstripLibrary> library;

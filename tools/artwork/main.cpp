@@ -3,10 +3,10 @@
 // Usage: generate-artwork OUTPUT_FOLDER
 //   writes Morvek_Base.png, Morvek_Glow.png and Filmstrips/*.png
 //
-// Everything is drawn in design units (the 1920 x 1080 canvas) and scaled to
-// each image's pixel size: the body at full size, the controls at 3/4 (the
-// "Logo" dial at 0.6, where 128 large frames would otherwise cost too much
-// memory), the shadows coarse at 1/10 since they are soft anyway.
+// Everything is drawn in design units (the 1920 x 1080 canvas) directly at
+// each image's pixel size: the body and the controls at full size, so no
+// control is enlarged in the largest window; the shadows coarse at 1/10, as
+// their gradients scale smoothly; the glow at half size.
 #include "presets/EmbeddedFiles.h"
 #include "ui/ControlTable.h"
 #include "ui/FilmstripRenderer.h"
@@ -26,7 +26,7 @@ const juce::Colour aqua { 0xff38c6e8 }, foam { 0xffc8f4ff }, sand { 0xffdcebee }
 const juce::Colour panelLine { 0x6638c6e8 };
 } // namespace palette
 
-constexpr float controlScale = 0.75f, logoScale = 0.6f, shadowScale = 0.1f, glowScale = 0.5f;
+constexpr float controlScale = 1.0f, shadowScale = 0.1f, glowScale = 0.5f;
 constexpr float twoPi = juce::MathConstants<float>::twoPi;
 // Knobs and the dial turn through 270 degrees, from lower left to lower right.
 constexpr float startAngle = -0.75f * juce::MathConstants<float>::pi, endAngle = 0.75f * juce::MathConstants<float>::pi;
@@ -147,20 +147,24 @@ void drawDepthDial (juce::Graphics& g, float w, float h, float p)
     g.fillEllipse (centre.x - 7.0f, centre.y - 7.0f, 14.0f, 14.0f);
 }
 
-// A soft pool of shade under a slider's thumb and a faint one under its track.
+// A soft pool of shade just below and right of a slider's thumb, as light from
+// the upper left would cast it: darkest under the thumb, fading to nothing well
+// inside the shadow's image, narrowing at the ends so it never passes the track.
 void drawSliderShadow (juce::Graphics& g, juce::Rectangle<float> slider, float p)
 {
     const float radius = slider.getHeight() * 0.42f;
-    const float x = slider.getX() + radius + p * (slider.getWidth() - 2.0f * radius);
-    const float y = slider.getCentreY() + slider.getHeight() * 0.35f;
-    g.setColour (juce::Colours::black.withAlpha (0.05f));
-    g.fillRoundedRectangle (slider.translated (0.0f, slider.getHeight() * 0.3f).expanded (12.0f, 6.0f), 16.0f);
-    for (int ring = 6; ring >= 1; --ring)
-    {
-        const float spread = radius * (1.0f + 0.6f * (float) ring);
-        g.setColour (juce::Colours::black.withAlpha (0.07f));
-        g.fillEllipse (x - spread, y - spread * 0.6f, spread * 2.0f, spread * 1.2f);
-    }
+    const float thumbX = slider.getX() + radius + 1.0f + p * (slider.getWidth() - 2.0f * radius - 2.0f);
+    const float x = thumbX + radius * 0.15f, y = slider.getCentreY() + slider.getHeight() * 0.3f;
+    const float across = juce::jmin (radius * 2.4f, x - slider.getX(), slider.getRight() - x);
+    const float down = radius * 1.5f;
+
+    // A round gradient squeezed into an ellipse around the thumb's foot.
+    juce::Graphics::ScopedSaveState state (g);
+    g.addTransform (juce::AffineTransform::scale (1.0f, down / across, x, y));
+    juce::ColourGradient shade (juce::Colours::black.withAlpha (0.3f), x, y, juce::Colours::black.withAlpha (0.0f), x + across, y, true);
+    shade.addColour (0.5, juce::Colours::black.withAlpha (0.12f));
+    g.setGradientFill (shade);
+    g.fillEllipse (x - across, y - across, 2.0f * across, 2.0f * across);
 }
 
 // ---------------------------------------------------------------- files
@@ -343,7 +347,7 @@ int main (int argc, char** argv)
         const auto size = spec.bounds.withZeroOrigin();
         const auto name = juce::String (spec.name) + "_filmstrip_q";
         if (i == 5)
-            ok = writeStrip (strips, name, size, logoScale, [&] (juce::Graphics& g, float p) { drawDepthDial (g, size.getWidth(), size.getHeight(), p); });
+            ok = writeStrip (strips, name, size, controlScale, [&] (juce::Graphics& g, float p) { drawDepthDial (g, size.getWidth(), size.getHeight(), p); });
         else if (spec.kind == 0)
             ok = writeStrip (strips, name, size, controlScale, [&] (juce::Graphics& g, float p) { drawKnob (g, size.getWidth(), size.getHeight(), p); });
         else
