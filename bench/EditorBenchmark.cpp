@@ -53,9 +53,9 @@ void openEditor (benchmark::State& state)
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
 }
 
-double megabytesHeld (const QMMorvekUnderwaterEffectAudioProcessorEditor& editor)
+double megabytesHeld (QMMorvekUnderwaterEffectAudioProcessorEditor& editor)
 {
-    return (double) (FilmstripLibrary::bytesInProcess() + editor.getCacheBytes()) / 1.0e6;
+    return (double) (editor.getLibrary().bytesHeld() + editor.getCacheBytes()) / 1.0e6;
 }
 
 // Construction to the first complete paint at 1152 x 647, decoding included.

@@ -162,9 +162,55 @@ void FilmstripLibrary::collectArrivals (juce::uint32 now)
     }
 }
 
+const juce::Image& FilmstripLibrary::scaledBody (int width, int height, juce::uint32 now)
+{
+    auto& scaled = scaledBodies[{ width, height }];
+    scaled.lastUsed = now;
+    if (! scaled.image.isValid())
+    {
+        scaled.image = juce::Image (juce::Image::ARGB, width, height, true);
+        juce::Graphics g (scaled.image);
+        g.fillAll (juce::Colours::black);
+        if (const auto& source = body(); source.isValid())
+            g.drawImageTransformed (source, juce::AffineTransform::scale ((float) width / (float) source.getWidth(),
+                                                                          (float) height / (float) source.getHeight()));
+    }
+    return scaled.image;
+}
+
+ScaledFrameCache& FilmstripLibrary::scaledFrame (bool shadow, int control, int width, int height, juce::uint32 now)
+{
+    auto& scaled = scaledFrames[{ shadow, control, width, height }];
+    scaled.lastUsed = now;
+    return scaled.cache;
+}
+
+size_t FilmstripLibrary::bytesHeld() const
+{
+    size_t bytes = 0;
+    for (const auto* image : { &bodyImage, &glowImage })
+        bytes += bytesOf (*image);
+    for (const auto* images : { &strips, &shadows })
+        for (const auto& quarters : *images)
+            for (const auto& image : quarters)
+                bytes += bytesOf (image);
+    for (const auto& entry : scaledBodies)
+        bytes += bytesOf (entry.second.image);
+    for (const auto& entry : scaledFrames)
+        bytes += entry.second.cache.bytes();
+    return bytes;
+}
+
 void FilmstripLibrary::releaseIdle (juce::uint32 now, juce::uint32 idleMs)
 {
     collectArrivals (now);
+    const auto dropIdle = [now, idleMs] (auto& entries)
+    {
+        for (auto entry = entries.begin(); entry != entries.end();)
+            entry = now - entry->second.lastUsed > idleMs ? entries.erase (entry) : std::next (entry);
+    };
+    dropIdle (scaledBodies);
+    dropIdle (scaledFrames);
     for (bool shadow : { false, true })
         for (int control = 0; control < numControls; ++control)
             for (int quarter = 0; quarter < FilmstripRenderer::filesPerStrip; ++quarter)

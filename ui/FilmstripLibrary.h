@@ -1,11 +1,14 @@
 #pragma once
 
 #include "FilmstripRenderer.h"
+#include "ScaledFrameCache.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <map>
 #include <mutex>
+#include <tuple>
 #include <vector>
 
 // The editor's pictures, decoded only once an editor needs them and shared by
@@ -44,12 +47,20 @@ public:
     const FilmstripRenderer::Quarters& strip (int control) const { return strips[(size_t) control]; }
     const FilmstripRenderer::Quarters& shadow (int control) const { return shadows[(size_t) control]; }
 
-    // Takes in what the background decoded, and releases the quarters not
-    // counted as drawn during the idleMs before `now`.
+    // Pictures already scaled to a window's size, shared by the editors of that
+    // size so a second window draws from the first one's work: the body, and
+    // each strip's current frame.
+    const juce::Image& scaledBody (int width, int height, juce::uint32 now = juce::Time::getMillisecondCounter());
+    ScaledFrameCache& scaledFrame (bool shadow, int control, int width, int height, juce::uint32 now = juce::Time::getMillisecondCounter());
+
+    // Takes in what the background decoded, and releases the quarters and
+    // scaled pictures not used during the idleMs before `now`.
     void releaseIdle (juce::uint32 now = juce::Time::getMillisecondCounter(), juce::uint32 idleMs = 10000);
 
     // Bytes of decoded pixels held by every library of the process.
     static size_t bytesInProcess() noexcept { return processBytes.load(); }
+    // Bytes of this library's decoded and scaled pictures.
+    size_t bytesHeld() const;
 
 private:
     static constexpr int numQuarters = 2 * numControls * FilmstripRenderer::filesPerStrip;
@@ -76,6 +87,19 @@ private:
     };
     std::mutex arrivalsLock;
     std::vector<Arrival> arrivals;
+
+    struct ScaledBody
+    {
+        juce::Image image;
+        juce::uint32 lastUsed = 0;
+    };
+    struct ScaledFrame
+    {
+        ScaledFrameCache cache;
+        juce::uint32 lastUsed = 0;
+    };
+    std::map<std::pair<int, int>, ScaledBody> scaledBodies;                  // by window size
+    std::map<std::tuple<bool, int, int, int>, ScaledFrame> scaledFrames;    // by strip and window size
 
     juce::ThreadPool workers;
     static std::atomic<size_t> processBytes;

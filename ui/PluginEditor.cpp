@@ -199,9 +199,8 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::resized()
     }
 }
 
-void QMMorvekUnderwaterEffectAudioProcessorEditor::drawStrip (juce::Graphics& g, ScaledFrameCache& cache,
-                                                              const FilmstripRenderer::Quarters& quarters, int frame,
-                                                              juce::Rectangle<float> designBounds, juce::Rectangle<int> clip) const
+void QMMorvekUnderwaterEffectAudioProcessorEditor::drawStrip (juce::Graphics& g, bool shadow, int control,
+                                                              juce::Rectangle<float> designBounds, juce::Rectangle<int> clip)
 {
     const float rx = (float) getWidth() / designWidth;
     const float ry = (float) getHeight() / designHeight;
@@ -210,7 +209,8 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::drawStrip (juce::Graphics& g,
     const auto rounded = scaleToWindow (destination, 1.0f, 1.0f);
     if (rounded.getWidth() <= 0 || rounded.getHeight() <= 0 || ! rounded.intersects (clip))
         return;
-    cache.draw (g, quarters, frame, destination);
+    const auto& quarters = shadow ? library->shadow (control) : library->strip (control);
+    library->scaledFrame (shadow, control, getWidth(), getHeight()).draw (g, quarters, renderer.frameIndex[(size_t) control], destination);
 }
 
 // The body, shadows and strips are composed into one picture at the window's
@@ -228,12 +228,6 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::paint (juce::Graphics& g)
     library->need (shownQuarters());
     if (backgroundDirty || composed.getWidth() != width || composed.getHeight() != height)
     {
-        cachedBackground = juce::Image (juce::Image::ARGB, width, height, true);
-        juce::Graphics cache (cachedBackground);
-        cache.fillAll (juce::Colours::black);
-        if (const auto& body = library->body(); body.isValid())
-            cache.drawImageTransformed (body, juce::AffineTransform::scale ((float) width / (float) body.getWidth(),
-                                                                            (float) height / (float) body.getHeight()));
         composed = juce::Image (juce::Image::ARGB, width, height, false);
         compose (getLocalBounds());
         composedFrame = renderer.frameIndex;
@@ -257,15 +251,12 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::compose (juce::Rectangle<int>
     juce::Graphics g (composed);
     if (! g.reduceClipRegion (area))
         return;
-    g.drawImageAt (cachedBackground, 0, 0);
+    g.drawImageAt (library->scaledBody (getWidth(), getHeight()), 0, 0);
     for (const auto& shadow : getShadowStripSpecs())
-    {
-        const auto index = (size_t) shadow.index;
-        drawStrip (g, shadowCaches[index], library->shadow (shadow.index), renderer.frameIndex[index], shadow.bounds, area);
-    }
+        drawStrip (g, true, shadow.index, shadow.bounds, area);
     const auto& specs = getSliderSpecs();
     for (size_t i = 0; i < specs.size(); ++i)
-        drawStrip (g, stripCaches[i], library->strip ((int) i), renderer.frameIndex[i], specs[i].bounds, area);
+        drawStrip (g, false, (int) i, specs[i].bounds, area);
 }
 
 // A control and its shadow, in window pixels.
@@ -327,11 +318,8 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::decodeNeighbourAhead (size_t 
 size_t QMMorvekUnderwaterEffectAudioProcessorEditor::getCacheBytes() const
 {
     size_t bytes = 0;
-    for (const auto* image : { &cachedBackground, &composed, &cachedGlow })
+    for (const auto* image : { &composed, &cachedGlow })
         bytes += image->isValid() ? (size_t) image->getWidth() * (size_t) image->getHeight() * 4 : 0;
-    for (const auto* caches : { &stripCaches, &shadowCaches })
-        for (const auto& cache : *caches)
-            bytes += cache.bytes();
     return bytes;
 }
 

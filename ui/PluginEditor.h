@@ -39,7 +39,7 @@ public:
     TaskbarComponent& getTaskbar() { return taskbar; }
     const FilmstripRenderer& getRenderer() const { return renderer; }
     FilmstripLibrary& getLibrary() { return *library; }
-    // Bytes of the pictures this window keeps at its own size.
+    // Bytes of the pictures this window keeps for itself at its size.
     size_t getCacheBytes() const;
     float getGlowLevel() const noexcept { return glowLevel; }
     void timerCallback() override;
@@ -49,8 +49,7 @@ private:
     void sliderValueChanged (juce::Slider*) override;
     void applyLabelEdit (int index);
     juce::RangedAudioParameter* parameterFor (int index) const;
-    void drawStrip (juce::Graphics& g, ScaledFrameCache& cache, const FilmstripRenderer::Quarters& quarters, int frame,
-                    juce::Rectangle<float> designBounds, juce::Rectangle<int> clip) const;
+    void drawStrip (juce::Graphics& g, bool shadow, int control, juce::Rectangle<float> designBounds, juce::Rectangle<int> clip);
     void drawGlow (juce::Graphics& g);
     void compose (juce::Rectangle<int> area);
     juce::Rectangle<int> areaOfControl (size_t index) const;
@@ -71,11 +70,9 @@ private:
     std::unique_ptr<TransparentSliderLAF> rotaryLookAndFeel;
     std::unique_ptr<TransparentHorizontalSliderLAF> horizontalLookAndFeel;
     juce::Font customFont;
-    juce::Image cachedBackground;   // the body at the window's scale
     juce::Image composed;           // the body with every shadow and strip on it
     std::array<int, numControls> composedFrame {};
     bool backgroundDirty = true;
-    std::array<ScaledFrameCache, numControls> stripCaches, shadowCaches;   // shadows by their control's index
     juce::Image cachedGlow;   // the glow at the window's scale
     float glowLevel = 0.0f;
 
