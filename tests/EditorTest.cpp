@@ -481,3 +481,34 @@ TEST_F (EditorTest, TheResizeCornerIsDrawnInTheEditorsStyle)
     ASSERT_NE (corner, nullptr);
     EXPECT_NE (dynamic_cast<CornerResizerLookAndFeel*> (&corner->getLookAndFeel()), nullptr);
 }
+
+// On a display scaled by 2 the controls are drawn at device pixels from the
+// art, once: the depth dial must come out as a window of twice the size draws it,
+// not as the small window's picture enlarged.
+TEST_F (EditorTest, OnADoubleScaleDisplayTheArtIsDrawnAtDevicePixels)
+{
+    auto small = openEditor();
+    small->setSize (900, 506);
+    const auto doubled = small->createComponentSnapshot (small->getLocalBounds(), true, 2.0f);
+    auto large = openEditor();
+    large->setSize (1800, 1012);
+    const auto native = large->createComponentSnapshot (large->getLocalBounds());
+    ASSERT_EQ (doubled.getBounds(), native.getBounds());
+
+    const auto dial = scaleToWindow (getSliderSpecs()[5].bounds, 1800.0f / designWidth, 1012.0f / designHeight);
+    int differing = 0;
+    for (int y = dial.getY(); y < dial.getBottom(); ++y)
+        for (int x = dial.getX(); x < dial.getRight(); ++x)
+        {
+            const auto a = doubled.getPixelAt (x, y), b = native.getPixelAt (x, y);
+            differing += std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue()) > 6 ? 1 : 0;
+        }
+    EXPECT_LT (differing, dial.getWidth() * dial.getHeight() / 100);
+
+    const auto artefacts = juce::File (MORVEK_TEST_ARTEFACTS);
+    artefacts.createDirectory();
+    juce::FileOutputStream out (artefacts.getChildFile ("editor-900x506-at-scale-2.png"));
+    out.setPosition (0);
+    out.truncate();
+    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (doubled, out));
+}

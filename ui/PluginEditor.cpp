@@ -202,20 +202,22 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::resized()
 void QMMorvekUnderwaterEffectAudioProcessorEditor::drawStrip (juce::Graphics& g, bool shadow, int control,
                                                               juce::Rectangle<float> designBounds, juce::Rectangle<int> clip)
 {
-    const float rx = (float) getWidth() / designWidth;
-    const float ry = (float) getHeight() / designHeight;
+    const int width = composed.getWidth(), height = composed.getHeight();
+    const float rx = (float) width / designWidth;
+    const float ry = (float) height / designHeight;
     const juce::Rectangle<float> destination (designBounds.getX() * rx, designBounds.getY() * ry,
                                               designBounds.getWidth() * rx, designBounds.getHeight() * ry);
     const auto rounded = scaleToWindow (destination, 1.0f, 1.0f);
     if (rounded.getWidth() <= 0 || rounded.getHeight() <= 0 || ! rounded.intersects (clip))
         return;
     const auto& quarters = shadow ? library->shadow (control) : library->strip (control);
-    library->scaledFrame (shadow, control, getWidth(), getHeight()).draw (g, quarters, renderer.frameIndex[(size_t) control], destination);
+    library->scaledFrame (shadow, control, width, height).draw (g, quarters, renderer.frameIndex[(size_t) control], destination);
 }
 
 // The body, shadows and strips are composed into one picture at the window's
-// size, and only a moved control's area is composed again, so a repaint
-// copies pixels and scales nothing.
+// size in device pixels (twice the window's on a display scaled by 2), and
+// only a moved control's area is composed again, so a repaint copies pixels
+// and scales nothing, and the art is resampled once only.
 void QMMorvekUnderwaterEffectAudioProcessorEditor::paint (juce::Graphics& g)
 {
     const int width = getWidth(), height = getHeight();
@@ -225,11 +227,13 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::paint (juce::Graphics& g)
         return;
     }
 
+    const float pixelScale = juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const int deviceWidth = juce::roundToInt ((float) width * pixelScale), deviceHeight = juce::roundToInt ((float) height * pixelScale);
     library->need (shownQuarters());
-    if (backgroundDirty || composed.getWidth() != width || composed.getHeight() != height)
+    if (backgroundDirty || composed.getWidth() != deviceWidth || composed.getHeight() != deviceHeight)
     {
-        composed = juce::Image (juce::Image::ARGB, width, height, false);
-        compose (getLocalBounds());
+        composed = juce::Image (juce::Image::ARGB, deviceWidth, deviceHeight, false);
+        compose (composed.getBounds());
         composedFrame = renderer.frameIndex;
         cachedGlow = {};
         backgroundDirty = false;
@@ -240,7 +244,10 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::paint (juce::Graphics& g)
             compose (areaOfControl (i));
             composedFrame[i] = renderer.frameIndex[i];
         }
-    g.drawImageAt (composed, 0, 0);
+    if (deviceWidth == width && deviceHeight == height)
+        g.drawImageAt (composed, 0, 0);
+    else
+        g.drawImage (composed, 0, 0, width, height, 0, 0, deviceWidth, deviceHeight);
 
     if (glowLevel > 0.001f && library->glow().isValid())
         drawGlow (g);
@@ -251,7 +258,7 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::compose (juce::Rectangle<int>
     juce::Graphics g (composed);
     if (! g.reduceClipRegion (area))
         return;
-    g.drawImageAt (library->scaledBody (getWidth(), getHeight()), 0, 0);
+    g.drawImageAt (library->scaledBody (composed.getWidth(), composed.getHeight()), 0, 0);
     for (const auto& shadow : getShadowStripSpecs())
         drawStrip (g, true, shadow.index, shadow.bounds, area);
     const auto& specs = getSliderSpecs();
@@ -259,16 +266,16 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::compose (juce::Rectangle<int>
         drawStrip (g, false, (int) i, specs[i].bounds, area);
 }
 
-// A control and its shadow, in window pixels.
+// A control and its shadow, in the composed picture's pixels.
 juce::Rectangle<int> QMMorvekUnderwaterEffectAudioProcessorEditor::areaOfControl (size_t index) const
 {
-    const float rx = (float) getWidth() / designWidth, ry = (float) getHeight() / designHeight;
+    const float rx = (float) composed.getWidth() / designWidth, ry = (float) composed.getHeight() / designHeight;
     auto area = scaleToWindow (getSliderSpecs()[index].bounds, rx, ry);
     for (const auto& shadow : getShadowStripSpecs())
         if ((size_t) shadow.index == index)
             if (const auto shadowArea = scaleToWindow (shadow.bounds, rx, ry); ! shadowArea.isEmpty())
                 area = area.getUnion (shadowArea);
-    return area.getIntersection (getLocalBounds());
+    return area.getIntersection (composed.getBounds());
 }
 
 void QMMorvekUnderwaterEffectAudioProcessorEditor::drawGlow (juce::Graphics& g)
