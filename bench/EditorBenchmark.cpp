@@ -124,6 +124,19 @@ void imageMemory (benchmark::State& state)
     }
 }
 
+// One quarter file of a strip, as a control entering it needs: the largest
+// (the depth dial's) and a slider's.
+void decodeQuarter (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    const auto folder = FilmstripRenderer::findResourcesFolder (juce::File::getSpecialLocation (juce::File::currentExecutableFile));
+    for (auto _ : state)
+    {
+        FilmstripLibrary library (folder);
+        library.need ({ { false, (int) state.range (0), 1 } });
+    }
+}
+
 // Arg 0: the only processor; 1: a second one beside it.
 void constructProcessor (benchmark::State& state)
 {
@@ -152,6 +165,7 @@ BENCHMARK (paintEditor)->Args ({ 1152, 647 })->Args ({ 1920, 1079 })->Unit (benc
 BENCHMARK (partialRepaint)->ArgName ("moved")->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 BENCHMARK (openEditor)->Unit (benchmark::kMillisecond);
 BENCHMARK (editorToFirstPaint)->ArgName ("second")->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (decodeQuarter)->ArgName ("control")->Arg (5)->Arg (0)->Unit (benchmark::kMillisecond);
 BENCHMARK (imageMemory)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (constructProcessor)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (sixteenProcessors)->Unit (benchmark::kMillisecond);

@@ -297,7 +297,12 @@ TEST_F (EditorTest, AMovedControlRedrawsAsAFreshEditorDraws)
     move (1, 1.0);    // a control with a shadow
     move (12, 0.0);   // another, whose shadow overlaps others
     move (7, 0.37);
-    editor->timerCallback();   // the value labels follow
+    // The value labels follow; frames in quarters not yet decoded arrive from the background.
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+    do
+        editor->timerCallback();
+    while (! editor->showsEveryValue() && juce::Time::getMillisecondCounter() < deadline);
+    ASSERT_TRUE (editor->showsEveryValue());
     const auto moved = editor->createComponentSnapshot (editor->getLocalBounds());
 
     auto fresh = openEditor();
@@ -511,4 +516,31 @@ TEST_F (EditorTest, OnADoubleScaleDisplayTheArtIsDrawnAtDevicePixels)
     out.setPosition (0);
     out.truncate();
     EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (doubled, out));
+}
+
+// The dial's quarter file takes longer to decode than a timer tick: a control
+// moving into a quarter not decoded yet must not wait for it on the message thread.
+TEST_F (EditorTest, AControlEnteringAnUndecodedQuarterDoesNotWaitForIt)
+{
+    auto editor = openEditor();
+    editor->createComponentSnapshot (editor->getLocalBounds());
+    auto& dial = editor->getSlider (5);
+    const int shownQuarter = editor->getRenderer().frameIndex[5] / FilmstripRenderer::framesPerFile;
+    const double target = shownQuarter == 0 ? 0.99 : 0.01;
+    const auto decodedBefore = FilmstripLibrary::bytesInProcess();
+
+    dial.setValue (dial.proportionOfLengthToValue (target), juce::sendNotificationSync);
+    editor->timerCallback();
+    EXPECT_EQ (editor->getRenderer().frameIndex[5] / FilmstripRenderer::framesPerFile, shownQuarter) << "kept its quarter while the new one decodes";
+    editor->createComponentSnapshot (editor->getLocalBounds());
+
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+    while (! editor->showsEveryValue() && juce::Time::getMillisecondCounter() < deadline)
+    {
+        editor->timerCallback();
+        juce::Thread::yield();
+    }
+    EXPECT_TRUE (editor->showsEveryValue());
+    EXPECT_EQ (editor->getRenderer().frameIndex[5], FilmstripRenderer::frameIndexFor (dial));
+    EXPECT_GT (FilmstripLibrary::bytesInProcess(), decodedBefore);
 }

@@ -132,6 +132,18 @@ void FilmstripLibrary::need (const std::vector<QuarterKey>& keys, juce::uint32 n
         takeIn (missing[i], decoded[i], now);
 }
 
+void FilmstripLibrary::markDrawn (const std::vector<QuarterKey>& keys, juce::uint32 now)
+{
+    for (const auto& key : keys)
+        lastDrawn[(size_t) indexOf (key)] = now;
+}
+
+bool FilmstripLibrary::isReady (QuarterKey key) const
+{
+    const auto index = (size_t) indexOf (key);
+    return (key.shadow ? shadows : strips)[(size_t) key.control][(size_t) key.quarter].isValid() || unreadable[index];
+}
+
 void FilmstripLibrary::decodeAhead (QuarterKey key)
 {
     const auto index = (size_t) indexOf (key);

@@ -41,8 +41,14 @@ public:
     // once all are in, and counts them as drawn at `now` (milliseconds).
     void need (const std::vector<QuarterKey>& keys, juce::uint32 now = juce::Time::getMillisecondCounter());
 
+    // Counts these quarters as drawn at `now`, decoding nothing.
+    void markDrawn (const std::vector<QuarterKey>& keys, juce::uint32 now = juce::Time::getMillisecondCounter());
+
     // Starts decoding a quarter on a background thread, unless it is in or on its way.
     void decodeAhead (QuarterKey key);
+
+    // Decoded, or known to be unreadable: nothing to wait for.
+    bool isReady (QuarterKey key) const;
 
     const FilmstripRenderer::Quarters& strip (int control) const { return strips[(size_t) control]; }
     const FilmstripRenderer::Quarters& shadow (int control) const { return shadows[(size_t) control]; }

@@ -101,7 +101,7 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::initializeControls()
     controlsInitialised = true;
 
     for (int i = 0; i < numControls; ++i)
-        lastFrameIndex[(size_t) i] = renderer.frameIndex[(size_t) i] = FilmstripRenderer::frameIndexFor (sliders[(size_t) i]);
+        wantedFrameIndex[(size_t) i] = renderer.frameIndex[(size_t) i] = FilmstripRenderer::frameIndexFor (sliders[(size_t) i]);
 
     repaint();
     resized();
@@ -241,7 +241,7 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::paint (juce::Graphics& g)
     for (size_t i = 0; i < composedFrame.size(); ++i)
         if (composedFrame[i] != renderer.frameIndex[i])
         {
-            compose (areaOfControl (i));
+            compose (areaOfControl (i, deviceWidth, deviceHeight));
             composedFrame[i] = renderer.frameIndex[i];
         }
     if (deviceWidth == width && deviceHeight == height)
@@ -266,16 +266,16 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::compose (juce::Rectangle<int>
         drawStrip (g, false, (int) i, specs[i].bounds, area);
 }
 
-// A control and its shadow, in the composed picture's pixels.
-juce::Rectangle<int> QMMorvekUnderwaterEffectAudioProcessorEditor::areaOfControl (size_t index) const
+// A control and its shadow, in the pixels of a picture of the window of this size.
+juce::Rectangle<int> QMMorvekUnderwaterEffectAudioProcessorEditor::areaOfControl (size_t index, int pictureWidth, int pictureHeight) const
 {
-    const float rx = (float) composed.getWidth() / designWidth, ry = (float) composed.getHeight() / designHeight;
+    const float rx = (float) pictureWidth / designWidth, ry = (float) pictureHeight / designHeight;
     auto area = scaleToWindow (getSliderSpecs()[index].bounds, rx, ry);
     for (const auto& shadow : getShadowStripSpecs())
         if ((size_t) shadow.index == index)
             if (const auto shadowArea = scaleToWindow (shadow.bounds, rx, ry); ! shadowArea.isEmpty())
                 area = area.getUnion (shadowArea);
-    return area.getIntersection (composed.getBounds());
+    return area.getIntersection ({ pictureWidth, pictureHeight });
 }
 
 void QMMorvekUnderwaterEffectAudioProcessorEditor::drawGlow (juce::Graphics& g)
@@ -297,29 +297,54 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::drawGlow (juce::Graphics& g)
     g.drawImageAt (cachedGlow, area.getX(), area.getY());
 }
 
-std::vector<FilmstripLibrary::QuarterKey> QMMorvekUnderwaterEffectAudioProcessorEditor::shownQuarters() const
+std::vector<FilmstripLibrary::QuarterKey> QMMorvekUnderwaterEffectAudioProcessorEditor::quartersHolding (size_t index, int frame) const
 {
-    std::vector<FilmstripLibrary::QuarterKey> keys;
-    for (int i = 0; i < numControls; ++i)
-        keys.push_back (FilmstripLibrary::QuarterKey::holding (false, i, renderer.frameIndex[(size_t) i]));
+    std::vector<FilmstripLibrary::QuarterKey> keys { FilmstripLibrary::QuarterKey::holding (false, (int) index, frame) };
     for (const auto& shadow : getShadowStripSpecs())
-        keys.push_back (FilmstripLibrary::QuarterKey::holding (true, shadow.index, renderer.frameIndex[(size_t) shadow.index]));
+        if ((size_t) shadow.index == index)
+            keys.push_back (FilmstripLibrary::QuarterKey::holding (true, shadow.index, frame));
     return keys;
 }
 
-// A control moving near the end of its quarter file is likely to enter the next one.
-void QMMorvekUnderwaterEffectAudioProcessorEditor::decodeNeighbourAhead (size_t index, int frame)
+std::vector<FilmstripLibrary::QuarterKey> QMMorvekUnderwaterEffectAudioProcessorEditor::shownQuarters() const
 {
-    constexpr int margin = 8;
-    const int cell = frame % FilmstripRenderer::framesPerFile;
-    const int step = cell < margin ? -1 : cell >= FilmstripRenderer::framesPerFile - margin ? 1 : 0;
-    const int quarter = frame / FilmstripRenderer::framesPerFile + step;
-    if (step == 0 || quarter < 0 || quarter >= FilmstripRenderer::filesPerStrip)
-        return;
-    library->decodeAhead ({ false, (int) index, quarter });
-    for (const auto& shadow : getShadowStripSpecs())
-        if ((size_t) shadow.index == index)
-            library->decodeAhead ({ true, shadow.index, quarter });
+    std::vector<FilmstripLibrary::QuarterKey> keys;
+    for (size_t i = 0; i < (size_t) numControls; ++i)
+        for (const auto& key : quartersHolding (i, renderer.frameIndex[i]))
+            keys.push_back (key);
+    return keys;
+}
+
+// A control shows the frame its value asks for once that frame's quarter files
+// are decoded. Until then, rather than stall the window (the dial's quarter
+// takes over 100 ms), it shows the nearest frame of the quarter it shows now
+// while the wanted one decodes in the background. The nearer neighbour of a
+// moving control is decoded ahead. The first picture decodes all it shows at once.
+bool QMMorvekUnderwaterEffectAudioProcessorEditor::showFrame (size_t index, int wanted)
+{
+    constexpr int perFile = FilmstripRenderer::framesPerFile;
+    int shown = wanted;
+    const auto wantedQuarters = quartersHolding (index, wanted);
+    const bool ready = std::all_of (wantedQuarters.begin(), wantedQuarters.end(), [this] (auto key) { return library->isReady (key); });
+    if (composed.isValid() && ! ready)
+    {
+        for (const auto& key : wantedQuarters)
+            library->decodeAhead (key);
+        const int quarterStart = renderer.frameIndex[index] / perFile * perFile;
+        shown = juce::jlimit (quarterStart, quarterStart + perFile - 1, wanted);
+    }
+    else if (composed.isValid() && wanted != renderer.frameIndex[index])
+    {
+        const int neighbour = wanted % perFile < perFile / 2 ? wanted - perFile : wanted + perFile;
+        if (neighbour >= 0 && neighbour < FilmstripRenderer::framesPerStrip)
+            for (const auto& key : quartersHolding (index, neighbour))
+                library->decodeAhead (key);
+    }
+
+    if (shown == renderer.frameIndex[index])
+        return false;
+    renderer.frameIndex[index] = shown;
+    return true;
 }
 
 size_t QMMorvekUnderwaterEffectAudioProcessorEditor::getCacheBytes() const
@@ -338,19 +363,14 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::timerCallback()
     if (! controlsInitialised)
         return;
 
+    library->releaseIdle();   // takes in what the background decoded
     bool framesChanged = false;
     for (size_t i = 0; i < sliders.size(); ++i)
     {
-        const int frame = FilmstripRenderer::frameIndexFor (sliders[i]);
-        if (frame != lastFrameIndex[i])
-        {
-            lastFrameIndex[i] = renderer.frameIndex[i] = frame;
-            decodeNeighbourAhead (i, frame);
-            framesChanged = true;
-        }
+        wantedFrameIndex[i] = FilmstripRenderer::frameIndexFor (sliders[i]);
+        framesChanged = showFrame (i, wantedFrameIndex[i]) || framesChanged;
     }
-    library->need (shownQuarters());
-    library->releaseIdle();
+    library->markDrawn (shownQuarters());
     if (framesChanged)
         repaint();
 
@@ -374,8 +394,10 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::sliderValueChanged (juce::Sli
     if (found == sliders.end())
         return;
     const auto index = (size_t) std::distance (sliders.begin(), found);
-    lastFrameIndex[index] = renderer.frameIndex[index] = FilmstripRenderer::frameIndexFor (*slider);
+    wantedFrameIndex[index] = FilmstripRenderer::frameIndexFor (*slider);
+    if (! showFrame (index, wantedFrameIndex[index]))
+        return;
 
-    if (const auto area = areaOfControl (index); ! area.isEmpty())
+    if (const auto area = areaOfControl (index, getWidth(), getHeight()); ! area.isEmpty())
         repaint (area);
 }

@@ -42,6 +42,8 @@ public:
     // Bytes of the pictures this window keeps for itself at its size.
     size_t getCacheBytes() const;
     float getGlowLevel() const noexcept { return glowLevel; }
+    // False while a control waits for its frames to be decoded.
+    bool showsEveryValue() const noexcept { return renderer.frameIndex == wantedFrameIndex; }
     void timerCallback() override;
 
 private:
@@ -52,9 +54,10 @@ private:
     void drawStrip (juce::Graphics& g, bool shadow, int control, juce::Rectangle<float> designBounds, juce::Rectangle<int> clip);
     void drawGlow (juce::Graphics& g);
     void compose (juce::Rectangle<int> area);
-    juce::Rectangle<int> areaOfControl (size_t index) const;
+    juce::Rectangle<int> areaOfControl (size_t index, int pictureWidth, int pictureHeight) const;
     std::vector<FilmstripLibrary::QuarterKey> shownQuarters() const;
-    void decodeNeighbourAhead (size_t index, int frame);
+    std::vector<FilmstripLibrary::QuarterKey> quartersHolding (size_t index, int frame) const;
+    bool showFrame (size_t index, int wanted);
 
     QMMorvekUnderwaterEffectAudioProcessor& processor;
     CornerResizerLookAndFeel cornerLookAndFeel;   // outlives the corner it draws
@@ -64,7 +67,7 @@ private:
     FilmstripRenderer renderer;
     std::array<juce::Slider, numControls> sliders;
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, numControls> attachments;
-    std::array<int, numControls> lastFrameIndex {};
+    std::array<int, numControls> wantedFrameIndex {};   // what the values ask for; renderer.frameIndex is what shows
     std::array<juce::Label, numControls> valueLabels;
     std::unique_ptr<MidiLearnOverlay> midiLearnOverlay;
     std::unique_ptr<TransparentSliderLAF> rotaryLookAndFeel;
