@@ -30,10 +30,23 @@ public:
         return x;
     }
 
+    // Channels 0 and 1 at once, one in each lane: each lane computes exactly
+    // what processSample computes for its channel.
+    void processStereo (float& left, float& right) noexcept
+    {
+        Lanes x { left, right, 0.0f, 0.0f };
+        for (int j = 0; j < active; ++j)
+            x = stages[static_cast<std::size_t> (j)].processStereo (x);
+        left = x[0];
+        right = x[1];
+    }
+
     float getStageCutoffFrequency (int stage) const noexcept { return stages[static_cast<std::size_t> (stage)].cutoffHz; }
     float getStageResonance (int stage) const noexcept { return stages[static_cast<std::size_t> (stage)].resonance; }
 
 private:
+    using Lanes = float __attribute__ ((vector_size (4 * sizeof (float))));
+
     struct Stage
     {
         float cutoffHz = 1000.0f, resonance = 0.70710677f;
@@ -51,6 +64,23 @@ private:
             ls1 = yHP * g + yBP;
             const float yLP = yBP * g + ls2;
             ls2 = yBP * g + yLP;
+            return yLP;
+        }
+
+        Lanes processStereo (Lanes x) noexcept
+        {
+            Lanes ls1 { s1[0], s1[1], 0.0f, 0.0f }, ls2 { s2[0], s2[1], 0.0f, 0.0f };
+
+            const Lanes yHP = h * (x - ls1 * (g + R2) - ls2);
+            const Lanes yBP = yHP * g + ls1;
+            ls1 = yHP * g + yBP;
+            const Lanes yLP = yBP * g + ls2;
+            ls2 = yBP * g + yLP;
+
+            s1[0] = ls1[0];
+            s1[1] = ls1[1];
+            s2[0] = ls2[0];
+            s2[1] = ls2[1];
             return yLP;
         }
     };

@@ -184,8 +184,18 @@ void MorvekUnderwaterEffect::runDepthFilter (const juce::AudioBuffer<float>& buf
         const float lfo = lfoValue (shape, lfoPhase, randomHold);
         depthFilter.setCutoffFrequency (modulatedCutoffHz (lfo, octaves, cutoffHz.load (std::memory_order_relaxed), nyquistLimit));
 
-        for (int ch = 0; ch < channels; ++ch)
-            filteredBus.setSample (ch, i, depthFilter.processSample (ch, buffer.getSample (ch, i)));
+        if (channels == 2)
+        {
+            float left = buffer.getSample (0, i), right = buffer.getSample (1, i);
+            depthFilter.processStereo (left, right);
+            filteredBus.setSample (0, i, left);
+            filteredBus.setSample (1, i, right);
+        }
+        else
+        {
+            for (int ch = 0; ch < channels; ++ch)
+                filteredBus.setSample (ch, i, depthFilter.processSample (ch, buffer.getSample (ch, i)));
+        }
 
         const float previousLfoPhase = lfoPhase;
         lfoPhase += lfoInc;
