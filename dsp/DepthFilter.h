@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TptFilter.h"
+
 #include <array>
 #include <cstddef>
 
@@ -34,7 +36,7 @@ public:
     // what processSample computes for its channel.
     void processStereo (float& left, float& right) noexcept
     {
-        Lanes x { left, right, 0.0f, 0.0f };
+        StereoLanes x { left, right, 0.0f, 0.0f };
         for (int j = 0; j < active; ++j)
             x = stages[static_cast<std::size_t> (j)].processStereo (x);
         left = x[0];
@@ -45,8 +47,6 @@ public:
     float getStageResonance (int stage) const noexcept { return stages[static_cast<std::size_t> (stage)].resonance; }
 
 private:
-    using Lanes = float __attribute__ ((vector_size (4 * sizeof (float))));
-
     struct Stage
     {
         float cutoffHz = 1000.0f, resonance = 0.70710677f;
@@ -56,32 +56,18 @@ private:
         // JUCE's low-pass output, step for step.
         float process (int channel, float x) noexcept
         {
-            auto& ls1 = s1[static_cast<std::size_t> (channel)];
-            auto& ls2 = s2[static_cast<std::size_t> (channel)];
-
-            const float yHP = h * (x - ls1 * (g + R2) - ls2);
-            const float yBP = yHP * g + ls1;
-            ls1 = yHP * g + yBP;
-            const float yLP = yBP * g + ls2;
-            ls2 = yBP * g + yLP;
-            return yLP;
+            return TptStep<float> (x, g, h, R2, s1[static_cast<std::size_t> (channel)], s2[static_cast<std::size_t> (channel)]).lowpass;
         }
 
-        Lanes processStereo (Lanes x) noexcept
+        StereoLanes processStereo (StereoLanes x) noexcept
         {
-            Lanes ls1 { s1[0], s1[1], 0.0f, 0.0f }, ls2 { s2[0], s2[1], 0.0f, 0.0f };
-
-            const Lanes yHP = h * (x - ls1 * (g + R2) - ls2);
-            const Lanes yBP = yHP * g + ls1;
-            ls1 = yHP * g + yBP;
-            const Lanes yLP = yBP * g + ls2;
-            ls2 = yBP * g + yLP;
-
+            StereoLanes ls1 { s1[0], s1[1], 0.0f, 0.0f }, ls2 { s2[0], s2[1], 0.0f, 0.0f };
+            const StereoLanes y = TptStep<StereoLanes> (x, g, h, R2, ls1, ls2).lowpass;
             s1[0] = ls1[0];
             s1[1] = ls1[1];
             s2[0] = ls2[0];
             s2[1] = ls2[1];
-            return yLP;
+            return y;
         }
     };
 

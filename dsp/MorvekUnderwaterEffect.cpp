@@ -249,6 +249,16 @@ void MorvekUnderwaterEffect::addToneAndWet (juce::AudioBuffer<float>& buffer, in
     const float wetGain = wet.load (std::memory_order_relaxed) * 0.01f;
 
     for (int i = 0; i < numSamples; ++i)
+    {
+        if (channels == 2)
+        {
+            float left = reverbBus.getSample (0, i), right = reverbBus.getSample (1, i);
+            toneFilter.processStereo (left, right);
+            buffer.setSample (0, i, left * wetGain + wavesBus.getSample (0, i));
+            buffer.setSample (1, i, right * wetGain + wavesBus.getSample (1, i));
+            continue;
+        }
         for (int ch = 0; ch < channels; ++ch)
             buffer.setSample (ch, i, toneFilter.processSample (ch, reverbBus.getSample (ch, i)) * wetGain + wavesBus.getSample (ch, i));
+    }
 }

@@ -5,6 +5,26 @@
 #include <cmath>
 #include <vector>
 
+// One step of JUCE's trapezoidal state-variable filter, its arithmetic in its
+// order, on a float or on a vector of floats (one channel in each lane).
+template <typename Sample>
+struct TptStep
+{
+    Sample highpass, bandpass, lowpass;
+
+    TptStep (Sample x, float g, float h, float R2, Sample& s1, Sample& s2) noexcept
+        : highpass (h * (x - s1 * (g + R2) - s2)),
+          bandpass (highpass * g + s1),
+          lowpass (bandpass * g + s2)
+    {
+        s1 = highpass * g + bandpass;
+        s2 = bandpass * g + lowpass;
+    }
+};
+
+// Channels 0 and 1 of a filter's states in the first two lanes of a vector.
+using StereoLanes = float __attribute__ ((vector_size (4 * sizeof (float))));
+
 // juce::dsp::StateVariableTPTFilter<float>, step for step and with the same
 // interface, but defined here so that processSample is inlined into the
 // per-sample loops: JUCE's is compiled in its module and costs a call and a
@@ -47,19 +67,31 @@ public:
 
     float processSample (int channel, float x) noexcept
     {
-        auto& ls1 = s1[(size_t) channel];
-        auto& ls2 = s2[(size_t) channel];
+        const TptStep<float> y (x, g, h, R2, s1[(size_t) channel], s2[(size_t) channel]);
+        return pick (y);
+    }
 
-        const float yHP = h * (x - ls1 * (g + R2) - ls2);
-        const float yBP = yHP * g + ls1;
-        ls1 = yHP * g + yBP;
-        const float yLP = yBP * g + ls2;
-        ls2 = yBP * g + yLP;
-
-        return type == Type::bandpass ? yBP : type == Type::highpass ? yHP : yLP;
+    // Channels 0 and 1 at once, one in each lane: each lane computes exactly
+    // what processSample computes for its channel.
+    void processStereo (float& left, float& right) noexcept
+    {
+        StereoLanes ls1 { s1[0], s1[1], 0.0f, 0.0f }, ls2 { s2[0], s2[1], 0.0f, 0.0f };
+        const StereoLanes y = pick (TptStep<StereoLanes> (StereoLanes { left, right, 0.0f, 0.0f }, g, h, R2, ls1, ls2));
+        s1[0] = ls1[0];
+        s1[1] = ls1[1];
+        s2[0] = ls2[0];
+        s2[1] = ls2[1];
+        left = y[0];
+        right = y[1];
     }
 
 private:
+    template <typename Sample>
+    Sample pick (const TptStep<Sample>& y) const noexcept
+    {
+        return type == Type::bandpass ? y.bandpass : type == Type::highpass ? y.highpass : y.lowpass;
+    }
+
     void update() noexcept
     {
         g = static_cast<float> (std::tan (juce::MathConstants<double>::pi * cutoffHz / sampleRate));

@@ -60,16 +60,28 @@ void WavesStage::process (const juce::AudioBuffer<float>& input, juce::AudioBuff
 
     // Without feedback the tanh adds nothing but cost (a signed zero at most).
     const bool fedBack = feedback > 0.0f;
+    const auto excite = [&] (int ch, int i)
+    {
+        const float x = input.getSample (ch, i);
+        return fedBack ? x + feedback * std::tanh (feedbackState[(size_t) ch]) : x;
+    };
     for (int i = 0; i < numSamples; ++i)
     {
         const float gain = (std::sin (twoPi * phase) * 0.5f + 0.5f) * level;
-        for (int ch = 0; ch < channels; ++ch)
+        if (channels == 2)
         {
-            auto& state = feedbackState[(size_t) ch];
-            const float excitation = fedBack ? input.getSample (ch, i) + feedback * std::tanh (state) : input.getSample (ch, i);
-            state = resonator.processSample (ch, excitation);
-            output.setSample (ch, i, state * gain);
+            float left = excite (0, i), right = excite (1, i);
+            resonator.processStereo (left, right);
+            feedbackState[0] = left;
+            feedbackState[1] = right;
         }
+        else
+        {
+            for (int ch = 0; ch < channels; ++ch)
+                feedbackState[(size_t) ch] = resonator.processSample (ch, excite (ch, i));
+        }
+        for (int ch = 0; ch < channels; ++ch)
+            output.setSample (ch, i, feedbackState[(size_t) ch] * gain);
         phase += increment;
         if (phase >= 1.0f)
             phase -= 1.0f;
