@@ -159,25 +159,35 @@ void QMMorvekUnderwaterEffectAudioProcessor::processBlock (juce::AudioBuffer<flo
         engine.process (wetCopy);
 
     const int numChannels = juce::jmin (numOutputs, buffer.getNumChannels());
-    // The crossfade's gains move only while the switch ramps; otherwise they are
-    // the same pair for the whole block.
-    const bool ramping = onGain.isSmoothing();
-    float s = std::sin (onGain.getCurrentValue() * halfPi);
-    float c = std::cos (onGain.getCurrentValue() * halfPi);
-    for (int i = 0; i < numSamples; ++i)
+    // The on/off crossfade's gains move only while the switch ramps.
+    const auto crossfade = [&] (int ch, int i, float s, float c)
     {
-        if (ramping)
+        float* out = buffer.getWritePointer (ch);
+        const float mixed = mixAmount * wetCopy.getSample (ch, i) + (1.0f - mixAmount) * out[i];
+        out[i] = s * outputGain * mixed + c * bypassCopy.getSample (ch, i);
+    };
+    if (onGain.isSmoothing())
+    {
+        for (int i = 0; i < numSamples; ++i)
         {
             const float g = onGain.getNextValue();
-            s = std::sin (g * halfPi);
-            c = std::cos (g * halfPi);
+            const float s = std::sin (g * halfPi), c = std::cos (g * halfPi);
+            for (int ch = 0; ch < numChannels; ++ch)
+                crossfade (ch, i, s, c);
         }
-
+    }
+    else
+    {
+        // The same pair of gains for the whole block: a plain loop per channel.
+        const float s = std::sin (onGain.getCurrentValue() * halfPi), c = std::cos (onGain.getCurrentValue() * halfPi);
+        const float wetGain = s * outputGain;
         for (int ch = 0; ch < numChannels; ++ch)
         {
             float* out = buffer.getWritePointer (ch);
-            const float mixed = mixAmount * wetCopy.getSample (ch, i) + (1.0f - mixAmount) * out[i];
-            out[i] = s * outputGain * mixed + c * bypassCopy.getSample (ch, i);
+            const float* wet = wetCopy.getReadPointer (ch);
+            const float* dry = bypassCopy.getReadPointer (ch);
+            for (int i = 0; i < numSamples; ++i)
+                out[i] = wetGain * (mixAmount * wet[i] + (1.0f - mixAmount) * out[i]) + c * dry[i];
         }
     }
 
