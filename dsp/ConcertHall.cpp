@@ -17,15 +17,15 @@ constexpr int inputDelaySteps = 480;
 constexpr float tankStepsPerSecond = 24000.0f;
 constexpr float minusLnThousand = -6.907755f;
 
-float lattice (float x, float c, float& s) noexcept
+StereoLanes lattice (StereoLanes x, float c, StereoLanes& s) noexcept
 {
-    const float y = x - c * s;
-    const float out = s + c * y;
+    const StereoLanes y = x - c * s;
+    const StereoLanes out = s + c * y;
     s = y;
     return out;
 }
 
-float allpassPath (float x, const std::array<float, 4>& coefficients, std::array<float, 4>& states) noexcept
+StereoLanes allpassPath (StereoLanes x, const std::array<float, 4>& coefficients, std::array<StereoLanes, 4>& states) noexcept
 {
     for (size_t k = 0; k < 4; ++k)
         x = lattice (x, coefficients[k], states[k]);
@@ -33,9 +33,9 @@ float allpassPath (float x, const std::array<float, 4>& coefficients, std::array
 }
 } // namespace
 
-float ConcertHall::OutputSection::process (float x) noexcept
+StereoLanes ConcertHall::OutputSection::process (StereoLanes x) noexcept
 {
-    const float y = b * x + state;
+    const StereoLanes y = b * x + state;
     state = c * x - a * y;
     return y;
 }
@@ -63,15 +63,14 @@ void ConcertHall::reset()
     swapBufferA.fill (0.0f);
     swapBufferB.fill (0.0f);
     swapIndexA = swapIndexB = 0;
-    decimatorL = decimatorR = {};
-    interpolatorL = interpolatorR = {};
+    decimator = {};
+    interpolator = {};
     crossoverState1 = crossoverState2 = shelfState1 = shelfState2 = 0.0f;
 
     // A first-order low-pass, a DC blocker and the de-emphasis of the decimator's pre-emphasis.
-    const std::array<OutputSection, 3> sections { { { -0.31268185f, 0.3502225f, 0.33709568f, 0.0f },
-                                                    { -0.99869186f, 1.0f, -1.0f, 0.0f },
-                                                    { -emphasis, 1.0f, 0.0f, 0.0f } } };
-    outputL = outputR = sections;
+    output = { OutputSection { -0.31268185f, 0.3502225f, 0.33709568f, {} },
+               OutputSection { -0.99869186f, 1.0f, -1.0f, {} },
+               OutputSection { -emphasis, 1.0f, 0.0f, {} } };
 }
 
 void ConcertHall::updateDecay (int spaceMode)
@@ -109,22 +108,22 @@ void ConcertHall::updateDamping (float dampPercent)
     shelfA1 = -(1.0f - bigW) / (1.0f + bigW);
 }
 
-float ConcertHall::decimate (Decimator& d, float first, float second) noexcept
+StereoLanes ConcertHall::decimate (StereoLanes first, StereoLanes second) noexcept
 {
-    const float u = d.previousSecond - emphasis * first;
-    d.previousSecond = second;
-    const float v = d.previousEmphasised;
-    d.previousEmphasised = first - emphasis * second;
-    return 0.5f * (allpassPath (u, pathACoefficients, d.paths.pathA) + allpassPath (v, pathBCoefficients, d.paths.pathB));
+    const StereoLanes u = decimator.previousSecond - emphasis * first;
+    decimator.previousSecond = second;
+    const StereoLanes v = decimator.previousEmphasised;
+    decimator.previousEmphasised = first - emphasis * second;
+    return 0.5f * (allpassPath (u, pathACoefficients, decimator.paths.pathA) + allpassPath (v, pathBCoefficients, decimator.paths.pathB));
 }
 
-void ConcertHall::interpolate (Polyphase& p, std::array<OutputSection, 3>& sections, float tankOutput, float& first, float& second) noexcept
+void ConcertHall::interpolate (StereoLanes tankOutput, StereoLanes& first, StereoLanes& second) noexcept
 {
-    first = allpassPath (tankOutput, pathACoefficients, p.pathA);
-    second = allpassPath (tankOutput, pathBCoefficients, p.pathB);
+    first = allpassPath (tankOutput, pathACoefficients, interpolator.pathA);
+    second = allpassPath (tankOutput, pathBCoefficients, interpolator.pathB);
     for (auto* sample : { &first, &second })
     {
-        for (auto& section : sections)
+        for (auto& section : output)
             *sample = section.process (*sample);
         *sample *= outputTrim;
     }
@@ -145,8 +144,8 @@ float ConcertHall::loopHalfEntry (float returned, float input, float& crossoverS
 
 void ConcertHall::step (float& l0, float& l1, float& r0, float& r1) noexcept
 {
-    const float left = decimate (decimatorL, l0, l1);
-    const float right = decimate (decimatorR, r0, r1);
+    const StereoLanes decimated = decimate (StereoLanes { l0, r0, 0.0f, 0.0f }, StereoLanes { l1, r1, 0.0f, 0.0f });
+    const float left = decimated[0], right = decimated[1];
     inputDelayL[(size_t) inputIndexL] = left;
     inputDelayR[(size_t) inputIndexR] = right;
 
@@ -195,8 +194,12 @@ void ConcertHall::step (float& l0, float& l1, float& r0, float& r1) noexcept
     swapIndexA = (swapIndexA - 1) & swapMask;
     swapIndexB = (swapIndexB - 1) & swapMask;
 
-    interpolate (interpolatorL, outputL, tapL, l0, l1);
-    interpolate (interpolatorR, outputR, tapR, r0, r1);
+    StereoLanes first, second;
+    interpolate (StereoLanes { tapL, tapR, 0.0f, 0.0f }, first, second);
+    l0 = first[0];
+    r0 = first[1];
+    l1 = second[0];
+    r1 = second[1];
 
     inputIndexR = (inputIndexR - 1) & inputDelayMask;
 }

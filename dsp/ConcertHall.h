@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StereoLanes.h"
+
 #include <array>
 #include <cstddef>
 #include <vector>
@@ -81,26 +83,28 @@ private:
     static constexpr int inputDelaySize = 1 << 10, inputDelayMask = inputDelaySize - 1;
     static constexpr int swapSize = 1024, swapMask = swapSize - 1;
 
-    // Two four-section all-pass paths of a polyphase half-band filter.
+    // Two four-section all-pass paths of a polyphase half-band filter, for
+    // both channels at once (left and right in their own lanes).
     struct Polyphase
     {
-        std::array<float, 4> pathA {}, pathB {};
+        std::array<StereoLanes, 4> pathA {}, pathB {};
     };
 
     struct Decimator
     {
         Polyphase paths;
-        float previousSecond = 0.0f, previousEmphasised = 0.0f;
+        StereoLanes previousSecond {}, previousEmphasised {};
     };
 
     struct OutputSection
     {
-        float a, b, c, state;
-        float process (float x) noexcept;
+        float a, b, c;
+        StereoLanes state;
+        StereoLanes process (StereoLanes x) noexcept;
     };
 
-    float decimate (Decimator& d, float first, float second) noexcept;
-    void interpolate (Polyphase& p, std::array<OutputSection, 3>& sections, float tankOutput, float& first, float& second) noexcept;
+    StereoLanes decimate (StereoLanes first, StereoLanes second) noexcept;
+    void interpolate (StereoLanes tankOutput, StereoLanes& first, StereoLanes& second) noexcept;
     float loopHalfEntry (float returned, float input, float& crossoverState, float& shelfState) noexcept;
     float& tankAt (int offset) noexcept { return tank[(std::size_t) ((tankIndex + offset) & tankMask)]; }
     static_assert (furthestOffset (kMode0) < tankSize);
@@ -109,11 +113,11 @@ private:
     int tankIndex = 0, inputIndexL = 0, inputIndexR = 0;
     std::array<float, swapSize> swapBufferA {}, swapBufferB {};
     int swapIndexA = 0, swapIndexB = 0;
-    Decimator decimatorL, decimatorR;
-    Polyphase interpolatorL, interpolatorR;
+    Decimator decimator;
+    Polyphase interpolator;
     float crossoverState1 = 0.0f, crossoverState2 = 0.0f;
     float shelfState1 = 0.0f, shelfState2 = 0.0f;
-    std::array<OutputSection, 3> outputL {}, outputR {};
+    std::array<OutputSection, 3> output {};
     static constexpr const Topology& topology = kMode0;
     float gainHigh = 0.61632884f, gainLow = 0.72422749f;
     float loopLength = 13452.0f;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StereoLanes.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <cmath>
@@ -21,9 +23,6 @@ struct TptStep
         s2 = bandpass * g + lowpass;
     }
 };
-
-// Channels 0 and 1 of a filter's states in the first two lanes of a vector.
-using StereoLanes = float __attribute__ ((vector_size (4 * sizeof (float))));
 
 // juce::dsp::StateVariableTPTFilter<float>, step for step and with the same
 // interface, but defined here so that processSample is inlined into the
