@@ -9,10 +9,13 @@ if ! dpkg -s dragonfly-reverb x42-plugins valgrind >/dev/null 2>&1; then
     DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends dragonfly-reverb x42-plugins valgrind
 fi
 
-"$root/scripts/build.sh" --target morvek-compare-peers
 # HOME away from ~/.lv2, where an installed copy would shadow the built bundle.
 home="$root/build/compare-peers-home"
 mkdir -p "$home"
+if ! "$root/scripts/build.sh" --target morvek-compare-peers >"$home/build.log" 2>&1; then
+    cat "$home/build.log"
+    exit 1
+fi
 cd "$home"
 HOME="$home" "$root/build/bin/morvek-compare-peers" \
     "$root/build/MorvekUnderwaterEffects_artefacts/Release/LV2/Morvek Underwater Effects.lv2" "$@"
