@@ -23,9 +23,13 @@ public:
 
     int getMaximumDelayInSamples() const noexcept { return totalSize - 1; }
 
+    // Keeps what it allocated before wherever it is large enough, as JUCE's does:
+    // hosts prepare again on every rate or block-size change.
     void prepare (const juce::dsp::ProcessSpec& spec)
     {
-        buffers.assign (spec.numChannels, std::vector<float> ((size_t) totalSize, 0.0f));
+        buffers.resize (spec.numChannels);
+        for (auto& channel : buffers)
+            channel.assign ((size_t) totalSize, 0.0f);
         writePos.resize (spec.numChannels);
         readPos.resize (spec.numChannels);
         reset();
