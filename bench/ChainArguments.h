@@ -8,6 +8,7 @@
 // Each runner prints "music CPU_SECONDS silence CPU_SECONDS": the CPU time of
 // its thread inside the plug-ins' run() over each part of the programme.
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -24,6 +25,15 @@ struct ChainArguments
 
     double musicSeconds = 0, silenceSeconds = 0;
     std::vector<Plugin> chain;
+
+    static bool isPatchProperty (const std::string& key) { return key.find (':') != std::string::npos; }
+
+    // Returns the exit status of a wrong command line.
+    static int printUsage (const char* runner)
+    {
+        std::fprintf (stderr, "usage: %s MUSIC_SECONDS SILENCE_SECONDS URI [KEY=VALUE]... [-- URI [KEY=VALUE]...]\n", runner);
+        return 2;
+    }
 
     static std::optional<ChainArguments> parse (int argc, const char* const* argv)
     {

@@ -113,12 +113,7 @@ void imageMemory (benchmark::State& state)
 
         // Ten seconds on, the window has kept drawing its current frames only.
         const auto later = juce::Time::getMillisecondCounter() + 10001;
-        std::vector<FilmstripLibrary::QuarterKey> shown;
-        for (int i = 0; i < numControls; ++i)
-            shown.push_back (FilmstripLibrary::QuarterKey::holding (false, i, editor.getRenderer().frameIndex[(size_t) i]));
-        for (const auto& shadow : getShadowStripSpecs())
-            shown.push_back (FilmstripLibrary::QuarterKey::holding (true, shadow.index, editor.getRenderer().frameIndex[(size_t) shadow.index]));
-        editor.getLibrary().need (shown, later);
+        editor.getLibrary().need (editor.shownQuarters(), later);
         editor.getLibrary().releaseIdle (later);
         state.counters["MB 10 s later"] = megabytesHeld (editor);
     }

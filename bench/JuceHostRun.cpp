@@ -2,23 +2,16 @@
 // hosting and prints the CPU time spent in their processBlock(); see ChainArguments.h.
 #include "ChainArguments.h"
 #include "TestProgramme.h"
+#include "tools/lv2-host/ThreadCpuClock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdio>
-#include <ctime>
 
 namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
-
-double threadCpuSeconds()
-{
-    timespec t {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-    return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
-}
 
 // Out of line, so that a profiler can count the plug-in's processing alone
 // (callgrind --toggle-collect='*runPlugin*').
@@ -45,7 +38,7 @@ std::unique_ptr<juce::AudioPluginInstance> load (juce::AudioPluginFormat& lv2, c
         for (auto* p : instance->getParameters())
             if (auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (p))
                 // JUCE names a control port "sym:SYMBOL" and a patch property "des:URI".
-                if (hosted->getParameterID() == (key.find (':') != std::string::npos ? "des:" : "sym:") + juce::String (key))
+                if (hosted->getParameterID() == (ChainArguments::isPatchProperty (key) ? "des:" : "sym:") + juce::String (key))
                     parameter = p;
         if (parameter == nullptr)
         {
@@ -65,10 +58,7 @@ int main (int argc, char** argv)
 {
     const auto arguments = ChainArguments::parse (argc, argv);
     if (! arguments)
-    {
-        std::fputs ("usage: morvek-run-juce MUSIC_SECONDS SILENCE_SECONDS URI [KEY=VALUE]... [-- URI [KEY=VALUE]...]\n", stderr);
-        return 2;
-    }
+        return ChainArguments::printUsage ("morvek-run-juce");
 
     juce::ScopedJuceInitialiser_GUI juce;
     juce::AudioPluginFormatManager formats;

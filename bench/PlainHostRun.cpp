@@ -26,7 +26,7 @@ LoadedPlugin load (const ChainArguments::Plugin& plugin)
     loaded.instance = loaded.host->instantiate (sampleRate, blockSize);
     for (const auto& [key, value] : plugin.settings)
     {
-        if (key.find (':') != std::string::npos)
+        if (ChainArguments::isPatchProperty (key))
             loaded.instance->setProperty (key, value);
         else if (! loaded.instance->setControl (key, value))
             throw std::runtime_error (plugin.uri + " has no control port " + key);
@@ -40,10 +40,7 @@ int main (int argc, char** argv)
 {
     const auto arguments = ChainArguments::parse (argc, argv);
     if (! arguments)
-    {
-        std::fputs ("usage: morvek-run-plain MUSIC_SECONDS SILENCE_SECONDS URI [KEY=VALUE]... [-- URI [KEY=VALUE]...]\n", stderr);
-        return 2;
-    }
+        return ChainArguments::printUsage ("morvek-run-plain");
 
     try
     {

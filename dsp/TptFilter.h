@@ -74,12 +74,10 @@ public:
     // what processSample computes for its channel.
     void processStereo (float& left, float& right) noexcept
     {
-        StereoLanes ls1 { s1[0], s1[1], 0.0f, 0.0f }, ls2 { s2[0], s2[1], 0.0f, 0.0f };
+        StereoLanes ls1 = lanesOf (s1.data()), ls2 = lanesOf (s2.data());
         const StereoLanes y = pick (TptStep<StereoLanes> (StereoLanes { left, right, 0.0f, 0.0f }, g, h, R2, ls1, ls2));
-        s1[0] = ls1[0];
-        s1[1] = ls1[1];
-        s2[0] = ls2[0];
-        s2[1] = ls2[1];
+        storeLanes (s1.data(), ls1);
+        storeLanes (s2.data(), ls2);
         left = y[0];
         right = y[1];
     }

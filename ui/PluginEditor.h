@@ -42,6 +42,8 @@ public:
     // Bytes of the pictures this window keeps for itself at its size.
     size_t getCacheBytes() const;
     float getGlowLevel() const noexcept { return glowLevel; }
+    // The quarter files holding the frames the window shows.
+    std::vector<FilmstripLibrary::QuarterKey> shownQuarters() const;
     // False while a control waits for its frames to be decoded.
     bool showsEveryValue() const noexcept { return renderer.frameIndex == wantedFrameIndex; }
     void timerCallback() override;
@@ -55,7 +57,6 @@ private:
     void drawGlow (juce::Graphics& g);
     void compose (juce::Rectangle<int> area);
     juce::Rectangle<int> areaOfControl (size_t index, int pictureWidth, int pictureHeight) const;
-    std::vector<FilmstripLibrary::QuarterKey> shownQuarters() const;
     std::vector<FilmstripLibrary::QuarterKey> quartersHolding (size_t index, int frame) const;
     bool showFrame (size_t index, int wanted);
 

@@ -1,4 +1,5 @@
 #include "PlainLv2Host.h"
+#include "ThreadCpuClock.h"
 
 #include <lv2/atom/util.h>
 #include <lv2/buf-size/buf-size.h>
@@ -8,7 +9,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <stdexcept>
 
 namespace
@@ -28,13 +28,6 @@ struct Owned
 
 using Node = Owned<LilvNode, lilv_node_free>;
 using Nodes = Owned<LilvNodes, lilv_nodes_free>;
-
-double threadCpuSeconds()
-{
-    timespec t {};
-    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double> (t.tv_sec) + 1.0e-9 * static_cast<double> (t.tv_nsec);
-}
 
 // Only the system's LV2 vocabularies: an installed copy of the plug-in must not shadow a bundle.
 LilvWorld* worldOfSystemVocabularies()
