@@ -6,16 +6,21 @@
 // Every name is two words, a mood and a place ("Deep Trench"). Each word
 // carries a few traits, and the sound follows from them:
 //   darkness   -1 bright ... +1 dark:  depth (cutoff), slope, tone, damp, waves register, mix
-//   size        0 small  ...  1 vast:  reverb mode, wet, pre-delay, spread
-//   motion      0 still  ...  1 fast:  LFO and waves rates, waves depth
-//   turbulence  0 calm   ...  1 wild:  LFO depth, waves depth, a random LFO when wild
+//   size        0 small  ...  1 vast:  reverb mode, a little of wet
+//   motion      0 still  ...  1 fast:  LFO and waves rates
+//   turbulence  0 calm   ...  1 wild:  LFO depth, waves depth and feedback, a random LFO when wild
 //   resonance   0 plain  ...  1 ringing: filter resonance, waves feedback
 // The place also picks the LFO's shape: sines for still water, triangles for
-// waves, saws for pulls and descents, squares for bells and pulses. The mood
-// weighs 55 %, the place 45 %. A hash of the whole name nudges each value a
-// little, so that names sharing a word still differ. Presets 1, 5 and 250 are
-// fixed sounds, given whole.
+// waves, saws for pulls and descents, squares for bells and pulses. Of the two
+// words, the one further from neutral weighs more. A hash of the whole name
+// spreads what no word decides (wet, pre-delay, spread, how wild the motion
+// is) over its whole range, so that names sharing a word still sound apart.
+// Last, the words' promises to a listener (NamePromises.h: darker, longer,
+// ringing, ...) move the values that carry them well onto the promised side;
+// the preset survey (tools/preset-survey) measures that they are kept.
+// Presets 1, 5 and 250 are fixed sounds, given whole.
 #include "FactoryPresetNames.h"
+#include "NamePromises.h"
 
 #include <algorithm>
 #include <cmath>
@@ -150,6 +155,111 @@ unsigned nameHash (const std::string& name)
 double hundredths (double x) { return std::round (x * 100.0) / 100.0 + 0.0; }
 double fives (double x) { return std::round (x / 5.0) * 5.0; }
 
+// A word far from the neutral value of a trait speaks louder than one near it,
+// so "Sunken Cathedral" is as vast as a cathedral and "Cold Hymn" still rings.
+double blend (double moodValue, double placeValue, double neutral)
+{
+    const double moodWeight = 0.2 + std::abs (moodValue - neutral), placeWeight = 0.2 + std::abs (placeValue - neutral);
+    return (moodWeight * moodValue + placeWeight * placeValue) / (moodWeight + placeWeight);
+}
+
+// Pushes a trait in 0 ... 1 away from its middle, to use the ends of each range.
+double stretch (double x, double factor) { return std::clamp (0.5 + factor * (x - 0.5), 0.0, 1.0); }
+
+// An exponential sweep from low to high, for rates heard on a ratio scale.
+double sweep (double low, double high, double x) { return low * std::pow (high / low, std::clamp (x, 0.0, 1.0)); }
+
+// Moves the values that carry each of the name's promises well onto the
+// promised side of the catalogue. The bounds come from the preset survey:
+// decay grows with the reverb mode (about 5, 8, 11, 13, 18 and 24 s), the
+// tail after a second with the mode and "wet", brightness falls with "depth",
+// the register and "mix", the resonant peak rises with the waves feedback and
+// register, and motion is measured as rate and level swing.
+void keepPromises (Preset& p, const std::vector<NamePromise>& promises)
+{
+    const auto makes = [&promises] (NamePromise n) { return std::find (promises.begin(), promises.end(), n) != promises.end(); };
+    if (makes (NamePromise::dark))
+    {
+        p.depth = std::max (p.depth, 76.0);
+        p.slope = 2;
+        p.mix = 100;
+        p.wavesMode = 0;
+        p.tone = std::min (p.tone, -25.0);
+    }
+    if (makes (NamePromise::bright))
+    {
+        p.depth = std::min (p.depth, 48.0);
+        p.slope = 0;
+        p.mix = 80;
+        p.wavesMode = std::max (p.wavesMode, 2);
+        p.tone = std::max (p.tone, 10.0);
+    }
+    if (makes (NamePromise::big))
+        p.spaceMode = std::max (p.spaceMode, 4);
+    if (makes (NamePromise::small))
+        p.spaceMode = std::min (p.spaceMode, makes (NamePromise::distant) ? 3 : 1);
+    if (makes (NamePromise::distant))
+    {
+        // Its tail is heard over the music's last seconds: the filter drifts
+        // open slowly there instead of swinging, and the waves stay low.
+        p.wet = 70;
+        p.tone = std::max (p.tone, -20.0);
+        p.damp = std::min (p.damp, 40.0);
+        p.lfoRate = std::min (p.lfoRate, 0.08);
+        p.lfoDepth = 20;
+        if (! makes (NamePromise::dark))
+            p.depth = std::min (p.depth, 60.0);
+        p.wavesRate = std::min (p.wavesRate, 0.15);
+        p.wavesDepth = std::min (p.wavesDepth, 35.0);
+        p.wavesFeedback = std::min (p.wavesFeedback, 15.0);
+        p.spaceMode = std::max (p.spaceMode, makes (NamePromise::small) ? 3 : 4);
+    }
+    if (makes (NamePromise::storm))
+    {
+        p.lfoRate = std::max (p.lfoRate, 0.7);
+        p.wavesRate = std::max (p.wavesRate, 1.0);
+    }
+    if (makes (NamePromise::calm))
+    {
+        p.lfoShape = sine;
+        p.lfoRate = std::min (p.lfoRate, 0.06);
+        p.wavesRate = std::min (p.wavesRate, 0.09);
+        p.lfoDepth = std::min (p.lfoDepth, 26.0);
+        p.wavesDepth = std::min (p.wavesDepth, 26.0);
+        p.wavesFeedback = std::min (p.wavesFeedback, 25.0);
+    }
+    if (makes (NamePromise::ringing))
+    {
+        // The ring is heard where the waves' register stands above the filter:
+        // high and soft for a calm bell, high and loud for others; a dark bell
+        // rings in the low register above a filter closed further, its tone
+        // darkened so that the ring does not brighten it.
+        const bool calm = makes (NamePromise::calm);
+        p.resonance = std::max (p.resonance, 45.0);
+        if (makes (NamePromise::dark))
+        {
+            p.wavesMode = 1;
+            p.wavesFeedback = 50;
+            p.wavesDepth = 25;
+            p.depth = std::max (p.depth, 80.0);
+            p.slope = 2;
+            p.tone = -60;
+        }
+        else if (calm)
+        {
+            p.wavesMode = 3;
+            p.wavesFeedback = 40;
+            p.depth = std::max (p.depth, 70.0);
+        }
+        else
+        {
+            p.wavesMode = 3;
+            p.wavesFeedback = 50;
+            p.wavesDepth = 85;
+        }
+    }
+}
+
 Preset designPreset (const std::string& name)
 {
     const auto space = name.find (' ');
@@ -164,35 +274,63 @@ Preset designPreset (const std::string& name)
     }
     const Traits& a = moodIt->second;
     const Traits& b = placeIt->second.traits;
-    const auto blend = [] (double mood, double place) { return 0.55 * mood + 0.45 * place; };
-    const double dark = (blend (a.darkness, b.darkness) + 1.0) * 0.5;
-    const double size = blend (a.size, b.size);
-    const double motion = blend (a.motion, b.motion);
-    const double turbulence = blend (a.turbulence, b.turbulence);
-    const double resonance = blend (a.resonance, b.resonance);
+    const double dark = (blend (a.darkness, b.darkness, 0.0) + 1.0) * 0.5;
+    const double size = stretch (blend (a.size, b.size, 0.5), 1.6);
+    const double motion = stretch (blend (a.motion, b.motion, 0.3), 1.3);
+    const double resonance = blend (a.resonance, b.resonance, 0.3);
 
-    // Sixteen small nudges in -0.5 ... 0.5 from the name.
+    // Sixteen nudges in -0.5 ... 0.5 from the name. The values no word
+    // decides (wet, pre-delay, spread, how wild the motion is) spread over
+    // their whole range, so that names sharing a word still sound apart.
     const unsigned hash = nameHash (name);
     const auto nudge = [hash] (int k) { return (double) ((hash >> (2 * k)) & 0xF) / 15.0 - 0.5; };
+    const double wildness = std::clamp (blend (a.turbulence, b.turbulence, 0.3) + 0.1 + 0.9 * nudge (13), 0.0, 1.0);
 
     Preset p;
     p.mix = dark > 0.7 ? 100 : dark > 0.5 ? 90 : dark > 0.3 ? 85 : 80;
     p.wavesMode = dark > 0.75 ? 0 : dark > 0.5 ? 1 : dark > 0.25 ? 2 : 3;
-    p.wavesRate = std::clamp (hundredths (0.05 + 2.94 * std::pow (motion, 1.6) + 0.1 * nudge (0)), 0.05, 2.99);
-    p.wavesDepth = std::clamp (hundredths (20 + 65 * (0.3 + 0.35 * motion + 0.35 * turbulence) + 5 * nudge (1)), 20.0, 85.0);
-    p.wavesFeedback = std::clamp (fives (65 * std::pow (resonance, 1.5) + 5 * nudge (2)), 0.0, 80.0);
-    p.wavesSpread = std::clamp (hundredths (30 + 60 * size + 5 * nudge (3)), 30.0, 90.0);
-    p.depth = std::clamp (hundredths (30 + 62 * dark + 4 * nudge (4)), 30.0, 92.0);
-    p.resonance = std::clamp (hundredths (15 + 40 * resonance + 3 * nudge (5)), 15.0, 55.0);
+    p.wavesRate = std::clamp (hundredths (sweep (0.05, 2.99, 0.3 + 0.7 * motion + 0.35 * nudge (0))), 0.05, 2.99);
+    p.wavesDepth = std::clamp (hundredths (20 + 65 * wildness + 6 * nudge (1)), 20.0, 85.0);
+    p.wavesFeedback = std::clamp (fives (20 + 40 * nudge (2) + 20 * (resonance - 0.3)), 0.0, 40.0);
+    p.wavesSpread = std::clamp (hundredths (60 + 60 * nudge (3)), 30.0, 90.0);
+    p.depth = std::clamp (hundredths (35 + 50 * dark + 12 * nudge (4)), 30.0, 86.0);
+    p.resonance = std::clamp (hundredths (15 + 40 * resonance + 6 * nudge (5)), 15.0, 55.0);
     p.slope = dark > 0.65 ? 2 : dark > 0.35 ? 1 : 0;
-    p.lfoShape = turbulence >= 0.75 ? randomShape : placeIt->second.lfoShape;
-    p.lfoRate = std::clamp (hundredths (0.03 + 1.94 * std::pow (motion, 1.5) + 0.05 * nudge (6)), 0.03, 1.97);
-    p.lfoDepth = std::clamp (hundredths (20 + 50 * (0.25 + 0.75 * turbulence) + 4 * nudge (7)), 20.0, 70.0);
-    p.spaceMode = std::clamp ((int) std::lround (size * 5), 0, 5);
-    p.preDelay = std::clamp (fives (80 * std::pow (size, 1.5) + 10 * nudge (8)), 0.0, 100.0);
-    p.damp = std::clamp (hundredths (30 + 50 * dark + 4 * nudge (9)), 30.0, 80.0);
-    p.tone = std::clamp (hundredths (50 - 110 * dark + 6 * nudge (10)), -60.0, 50.0);
-    p.wet = std::clamp (hundredths (25 + 45 * size + 4 * nudge (11)), 25.0, 70.0);
+    p.lfoShape = wildness >= 0.75 ? randomShape : placeIt->second.lfoShape;
+    p.lfoRate = std::clamp (hundredths (sweep (0.03, 1.97, 0.3 + 0.7 * motion + 0.35 * nudge (6))), 0.03, 1.97);
+    p.lfoDepth = std::clamp (hundredths (20 + 50 * wildness + 6 * nudge (7)), 20.0, 70.0);
+    p.spaceMode = std::clamp ((int) std::lround (size * 5 + nudge (8)), 0, 5);
+    p.preDelay = std::clamp (fives (50 + 100 * nudge (9)), 0.0, 100.0);
+    p.damp = std::clamp (hundredths (30 + 50 * dark + 8 * nudge (10)), 30.0, 80.0);
+    p.tone = std::clamp (hundredths (50 - 110 * dark + 10 * nudge (11)), -60.0, 50.0);
+    p.wet = std::clamp (hundredths (47.5 + 45 * nudge (12) + 8 * (size - 0.5)), 25.0, 70.0);
+
+    // Wild water swells hard: the waves resonator near sustaining itself in
+    // the lowest register, swept in and out (6 to 11 dB of swing in the survey,
+    // against 1 dB or less without), and in the dark a steep filter swept deep.
+    // The resonator is loud at 50 % feedback: a low waves depth and a modest
+    // wet keep such a preset within 6 dB of the default sound.
+    if (wildness >= 0.4)
+    {
+        p.wavesMode = 0;
+        p.wavesFeedback = 50;
+        p.wavesDepth = 35;
+        p.lfoDepth = std::max (p.lfoDepth, 55.0);
+        p.wet = std::min (p.wet, 55.0);
+        if (dark > 0.6)
+        {
+            p.depth = std::max (p.depth, 78.0);
+            p.slope = 2;
+        }
+    }
+    // Of the calmer sounds with a closed filter, three in five ring: a register
+    // above the filter, fed back (a 12 to 17 dB peak in the survey, 3 to 5 without).
+    else if (p.depth >= 66 && nudge (14) > -0.2)
+    {
+        p.wavesMode = 3;
+        p.wavesFeedback = 40;
+    }
+    keepPromises (p, promisesOf (name));
     return p;
 }
 
@@ -268,9 +406,19 @@ int main (int argc, char** argv)
     {
         const std::string name = kFactoryPresetNames[(size_t) position - 1];
         const auto fixed = fixedPresets.find (position);
-        const Preset preset = fixed != fixedPresets.end() ? fixed->second : designPreset (name);
+        Preset preset = fixed != fixedPresets.end() ? fixed->second : designPreset (name);
+        // The files are 348 to 353 bytes: one-digit values everywhere they can
+        // be (mix below 100, feedback, pre-delay, tone) would make 347.
+        while (presetFileText (preset).size() < 348)
+            preset.preDelay += 5;
+        const std::string text = presetFileText (preset);
+        if (text.size() > 353)
+        {
+            std::fprintf (stderr, "'%s' would be %zu bytes, more than 353\n", name.c_str(), text.size());
+            return 1;
+        }
         const std::string fileName = presetFileName (position, name);
-        if (! writeFile (folder / "presets" / fileName, presetFileText (preset)))
+        if (! writeFile (folder / "presets" / fileName, text))
             return 1;
 
         catalogue += std::string (position == 1 ? "" : ",") + "\r\n  {\r\n    \"index\": " + std::to_string (position - 1)
