@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -175,7 +176,9 @@ double sweep (double low, double high, double x) { return low * std::pow (high /
 // tail after a second with the mode and "wet", brightness falls with "depth",
 // the register and "mix", the resonant peak rises with the waves feedback and
 // register, and motion is measured as rate and level swing.
-void keepPromises (Preset& p, const std::vector<NamePromise>& promises)
+// `spread` is the name's nudge k in -0.5 ... 0.5, to keep presets sharing a
+// promise from sharing its values too.
+void keepPromises (Preset& p, const std::vector<NamePromise>& promises, const std::function<double (int)>& spread)
 {
     const auto makes = [&promises] (NamePromise n) { return std::find (promises.begin(), promises.end(), n) != promises.end(); };
     if (makes (NamePromise::dark))
@@ -200,24 +203,23 @@ void keepPromises (Preset& p, const std::vector<NamePromise>& promises)
         p.spaceMode = std::min (p.spaceMode, makes (NamePromise::distant) ? 3 : 1);
     if (makes (NamePromise::distant))
     {
-        // Its tail is heard over the music's last seconds: the filter drifts
-        // open slowly there instead of swinging, and the waves stay low.
-        p.wet = 70;
+        // The tail after the music is heard against the music's last seconds:
+        // a filter that barely moves and quiet waves keep it from depending
+        // on where the sweep happens to stand when the music stops.
+        p.wet = hundredths (64 + 12 * spread (12));
         p.tone = std::max (p.tone, -20.0);
         p.damp = std::min (p.damp, 40.0);
-        p.lfoRate = std::min (p.lfoRate, 0.08);
         p.lfoDepth = 20;
         if (! makes (NamePromise::dark))
-            p.depth = std::min (p.depth, 60.0);
-        p.wavesRate = std::min (p.wavesRate, 0.15);
-        p.wavesDepth = std::min (p.wavesDepth, 35.0);
+            p.depth = std::min (p.depth, hundredths (54 + 12 * spread (4)));
+        p.wavesDepth = std::min (p.wavesDepth, hundredths (28 + 15 * spread (1)));
         p.wavesFeedback = std::min (p.wavesFeedback, 15.0);
         p.spaceMode = std::max (p.spaceMode, makes (NamePromise::small) ? 3 : 4);
     }
     if (makes (NamePromise::storm))
     {
-        p.lfoRate = std::max (p.lfoRate, 0.7);
-        p.wavesRate = std::max (p.wavesRate, 1.0);
+        p.lfoRate = std::max (p.lfoRate, hundredths (0.9 + 0.8 * spread (6)));
+        p.wavesRate = std::max (p.wavesRate, hundredths (1.6 + 1.6 * spread (0)));
     }
     if (makes (NamePromise::calm))
     {
@@ -275,7 +277,7 @@ Preset designPreset (const std::string& name)
     const Traits& a = moodIt->second;
     const Traits& b = placeIt->second.traits;
     const double dark = (blend (a.darkness, b.darkness, 0.0) + 1.0) * 0.5;
-    const double size = stretch (blend (a.size, b.size, 0.5), 1.6);
+    const double size = stretch (blend (a.size, b.size, 0.5), 1.8);
     const double motion = stretch (blend (a.motion, b.motion, 0.3), 1.3);
     const double resonance = blend (a.resonance, b.resonance, 0.3);
 
@@ -289,48 +291,48 @@ Preset designPreset (const std::string& name)
     Preset p;
     p.mix = dark > 0.7 ? 100 : dark > 0.5 ? 90 : dark > 0.3 ? 85 : 80;
     p.wavesMode = dark > 0.75 ? 0 : dark > 0.5 ? 1 : dark > 0.25 ? 2 : 3;
-    p.wavesRate = std::clamp (hundredths (sweep (0.05, 2.99, 0.3 + 0.7 * motion + 0.35 * nudge (0))), 0.05, 2.99);
+    p.wavesRate = std::clamp (hundredths (sweep (0.05, 2.99, 0.3 + 0.7 * motion + 0.7 * nudge (6))), 0.05, 2.99);
     p.wavesDepth = std::clamp (hundredths (20 + 65 * wildness + 6 * nudge (1)), 20.0, 85.0);
     p.wavesFeedback = std::clamp (fives (20 + 40 * nudge (2) + 20 * (resonance - 0.3)), 0.0, 40.0);
     p.wavesSpread = std::clamp (hundredths (60 + 60 * nudge (3)), 30.0, 90.0);
-    p.depth = std::clamp (hundredths (35 + 50 * dark + 12 * nudge (4)), 30.0, 86.0);
+    p.depth = std::clamp (hundredths (32 + 54 * dark + 16 * nudge (4)), 30.0, 82.0);
     p.resonance = std::clamp (hundredths (15 + 40 * resonance + 6 * nudge (5)), 15.0, 55.0);
     p.slope = dark > 0.65 ? 2 : dark > 0.35 ? 1 : 0;
     p.lfoShape = wildness >= 0.75 ? randomShape : placeIt->second.lfoShape;
-    p.lfoRate = std::clamp (hundredths (sweep (0.03, 1.97, 0.3 + 0.7 * motion + 0.35 * nudge (6))), 0.03, 1.97);
+    p.lfoRate = std::clamp (hundredths (sweep (0.03, 1.97, 0.3 + 0.7 * motion + 0.7 * nudge (6))), 0.03, 1.97);
     p.lfoDepth = std::clamp (hundredths (20 + 50 * wildness + 6 * nudge (7)), 20.0, 70.0);
     p.spaceMode = std::clamp ((int) std::lround (size * 5 + nudge (8)), 0, 5);
     p.preDelay = std::clamp (fives (50 + 100 * nudge (9)), 0.0, 100.0);
     p.damp = std::clamp (hundredths (30 + 50 * dark + 8 * nudge (10)), 30.0, 80.0);
-    p.tone = std::clamp (hundredths (50 - 110 * dark + 10 * nudge (11)), -60.0, 50.0);
+    p.tone = std::clamp (hundredths (50 - 110 * dark + 30 * nudge (11)), -60.0, 50.0);
     p.wet = std::clamp (hundredths (47.5 + 45 * nudge (12) + 8 * (size - 0.5)), 25.0, 70.0);
 
     // Wild water swells hard: the waves resonator near sustaining itself in
     // the lowest register, swept in and out (6 to 11 dB of swing in the survey,
     // against 1 dB or less without), and in the dark a steep filter swept deep.
-    // The resonator is loud at 50 % feedback: a low waves depth and a modest
-    // wet keep such a preset within 6 dB of the default sound.
-    if (wildness >= 0.4)
+    // The resonator is loud at 50 % feedback: a low waves depth and wet kept
+    // to 55 or less keep such a preset within 6 dB of the default sound.
+    if (wildness >= 0.38)
     {
         p.wavesMode = 0;
         p.wavesFeedback = 50;
         p.wavesDepth = 35;
         p.lfoDepth = std::max (p.lfoDepth, 55.0);
-        p.wet = std::min (p.wet, 55.0);
+        p.wet = hundredths (25 + (p.wet - 25) * 30 / 45);
         if (dark > 0.6)
         {
             p.depth = std::max (p.depth, 78.0);
             p.slope = 2;
         }
     }
-    // Of the calmer sounds with a closed filter, three in five ring: a register
+    // Of the calmer sounds with a closed filter, four in five ring: a register
     // above the filter, fed back (a 12 to 17 dB peak in the survey, 3 to 5 without).
-    else if (p.depth >= 66 && nudge (14) > -0.2)
+    else if (p.depth >= 64 && nudge (14) > -0.3)
     {
         p.wavesMode = 3;
         p.wavesFeedback = 40;
     }
-    keepPromises (p, promisesOf (name));
+    keepPromises (p, promisesOf (name), nudge);
     return p;
 }
 

@@ -96,8 +96,8 @@ juce::Image drawFeatureMaps (const std::vector<SurveyedPreset>& presets)
     juce::Graphics g (image);
     g.fillAll (background);
 
-    const Map brightnessAndDecay { { "spectral centroid, Hz", 40, 2000, true, { 50, 100, 200, 500, 1000, 2000 } },
-                                   { "decay time (60 dB), s", 0.5, 120, true, { 0.5, 1, 2, 5, 10, 20, 50, 120 } },
+    const Map brightnessAndDecay { { "spectral centroid, Hz", 40, 400, true, { 50, 100, 200, 400 } },
+                                   { "decay time (60 dB), s", 3, 130, true, { 5, 10, 20, 50, 120 } },
                                    [] (const PresetSound& s) { return s.centroidHz; },
                                    [] (const PresetSound& s) { return s.decaySeconds; } };
     const Map motionAndWidth { { "motion: level swing against the held sound, dB", 0, 20, false, { 0, 4, 8, 12, 16, 20 } },
