@@ -22,7 +22,8 @@ if [ "$which" = all ] || [ "$which" = asan ]; then
     # only a host executable brings: the tests of the bundles in hosts run in
     # the plain build. Everything else is built and run here.
     cmake --build "$root/build-asan" -j"${JOBS:-2}" --target \
-        morvek_tests morvek_editor_tests morvek_realtime_tests morvek_render_tests morvek-soak \
+        morvek_tests morvek_editor_tests morvek_realtime_tests morvek_render_tests morvek_survey_tests \
+        morvek-soak morvek-survey-presets \
         generate-console-curves generate-factory-presets generate-artwork morvek_build_resources \
         morvek_fuzz_state morvek_fuzz_preset morvek_fuzz_catalogue morvek_fuzz_midi morvek_fuzz_audio
     (cd "$root/build-asan" && xvfb-run -a -s '-screen 0 2560x1600x24' \
