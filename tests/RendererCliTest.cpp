@@ -157,10 +157,14 @@ TEST_F (RendererCliTest, FilesWhoseChunksRunPastTheEndAreRefused)
 {
     auto aiffWithHugeComments = juce::MemoryBlock ("FORM\0\0\0\xa8" "AIFF" "COMT\0\x40\xd6\xcc\xff\xff", 22);
     aiffWithHugeComments.append (std::string (29, '\xab').data(), 29);
+    // Found by the fuzzer: a chunk that ends inside the file but counts far more entries than it holds.
+    auto aiffWithCrowdedComments = juce::MemoryBlock ("FORM\0\0\0\x2a" "AIFF" "COMT\0\0\0\x1a\xb4\0", 22);
+    aiffWithCrowdedComments.append (std::string (24, '\x01').data(), 24);
     auto wavWithLongList = craftedWav (48000, 2, 400, 400);
     wavWithLongList.insert ("LIST\0\0\0\x10", 8, 12);
 
     for (const auto& [what, bytes] : { std::pair { "AIFF comment chunk claiming 4 MB", aiffWithHugeComments },
+                                       std::pair { "AIFF comment chunk of 26 bytes counting 46,080 comments", aiffWithCrowdedComments },
                                        std::pair { "WAV list chunk claiming 256 MB", wavWithLongList } })
     {
         const auto input = file ("crafted");

@@ -8,9 +8,11 @@
 
 namespace
 {
-// Every chunk of a RIFF or FORM file must end inside the stream. The readers
-// trust what a chunk claims: a 47-byte AIFF comment chunk can announce 65535
-// notes, which the reader then gathers one by one for most of a second.
+// Every chunk of a RIFF or FORM file must end inside the stream, and an AIFF
+// comment or marker chunk must hold the entries it counts (8 bytes at least
+// each). The readers trust what a chunk claims: a 26-byte comment chunk can
+// announce 46,080 notes, which the reader then gathers one by one, reading
+// past the chunk, for seconds.
 bool chunksEndInside (juce::InputStream& stream)
 {
     char magic[4] {};
@@ -23,9 +25,13 @@ bool chunksEndInside (juce::InputStream& stream)
     const auto total = stream.getTotalLength();
     for (juce::int64 position = 12; position + 8 <= total;)
     {
-        if (! stream.setPosition (position + 4))
+        char id[4] {};
+        if (! stream.setPosition (position) || stream.read (id, 4) != 4)
             return false;
         const auto size = (juce::int64) (juce::uint32) (bigEndian ? stream.readIntBigEndian() : stream.readInt());
+        if (bigEndian && (std::memcmp (id, "COMT", 4) == 0 || std::memcmp (id, "MARK", 4) == 0)
+            && 2 + 8 * (juce::int64) (juce::uint16) stream.readShortBigEndian() > size)
+            return false;
         position += 8 + size;
         if (position > total)
             return false;
