@@ -26,18 +26,18 @@ StereoSample saturate (StereoSample x) noexcept
     return x > 0.0 ? x : compressed;
 }
 
-// A symmetric kernel's wing over a history of N samples, plus the centre term.
-// Four partial sums run side by side rather than one long chain of additions,
-// which differs from the sum taken in order only by rounding.
+// A symmetric kernel's wing over the N samples back from `newest`, plus the
+// centre term. Four partial sums run side by side rather than one long chain
+// of additions, which differs from the sum taken in order only by rounding.
 template <size_t N, size_t Taps>
-StereoSample symmetricSum (StereoSample centre, const DoubledHistory<StereoSample, N>& history,
-                           const std::array<double, Taps>& wing) noexcept
+StereoSample symmetricSum (StereoSample centre, const StereoSample* newest, const std::array<double, Taps>& wing) noexcept
 {
     static_assert (2 * Taps == N && Taps % 4 == 0);
+    const auto at = [newest] (size_t age) { return newest[-(std::ptrdiff_t) age]; };
     std::array<StereoSample, 4> partial { centre, StereoSample {}, StereoSample {}, StereoSample {} };
     for (size_t j = 0; j < Taps; j += 4)
         for (size_t p = 0; p < 4; ++p)
-            partial[p] += wing[j + p] * (history[j + p] + history[N - 1 - j - p]);
+            partial[p] += wing[j + p] * (at (j + p) + at (N - 1 - j - p));
     return (partial[0] + partial[1]) + (partial[2] + partial[3]);
 }
 } // namespace
@@ -139,38 +139,56 @@ void OrvaneP1AProcessor::resetState()
     decimatorOdd.clear();
 }
 
-// The high bell zero-stuffed to twice the rate, band-limited, then decimated
-// by evaluating the half-band only at the output phase.
-StereoSample OrvaneP1AProcessor::processHighBand (StereoSample x) noexcept
+// One stage at a time over the chunk. The high bell runs zero-stuffed at twice
+// the rate and is band-limited, then decimated by evaluating the half-band
+// only at the output phase; the saturation is interpolated to twice the rate
+// the same way and decimated back.
+void OrvaneP1AProcessor::processChunk (double* left, double* right, int numSamples) noexcept
 {
-    const StereoSample za = antiImaging.process (highBell.process (x));
-    const StereoSample zb = antiImaging.process (highBell.process (StereoSample {}));
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const StereoSample x { left[i], right[i] };
+        const StereoSample low = x + boostGain * lowBoost.process (x) - attenGain * lowCut.process (x);
+        highBandOdd[i] = antiImaging.process (highBell.process (low));
+        highBandEven[i] = antiImaging.process (highBell.process (StereoSample {}));
+    }
 
-    const StereoSample y = 2.0 * symmetricSum (0.5 * highBandOdd[15], highBandEven, kHighBandHalf);
-
-    highBandOdd.push (za);
-    highBandEven.push (zb);
-    return dcBlocker.process (highShelfCut.process (y));
-}
-
-StereoSample OrvaneP1AProcessor::processFrame (StereoSample x) noexcept
-{
-    const StereoSample low = x + boostGain * lowBoost.process (x) - attenGain * lowCut.process (x);
-    const StereoSample high = processHighBand (low);
+    // The band-limited output at frame i reads the bell's samples up to frame i - 1.
+    for (int i = 0; i < numSamples; ++i)
+        interpolator[i] = 2.0 * symmetricSum<32> (0.5 * highBandOdd.newest (i - 1)[-15], highBandEven.newest (i - 1), kHighBandHalf);
+    for (int i = 0; i < numSamples; ++i)
+        interpolator[i] = dcBlocker.process (highShelfCut.process (interpolator[i]));
+    highBandOdd.advance (numSamples);
+    highBandEven.advance (numSamples);
 
     if (! oversample)
-        return saturate (high) * outputGain;
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const StereoSample y = saturate (interpolator[i]) * outputGain;
+            left[i] = y[0];
+            right[i] = y[1];
+        }
+        return;
+    }
 
     // Up: the stuffed zero's phase reduces to the centre tap, half a sample 31 back.
-    interpolator.push (high);
-    const StereoSample a = saturate (2.0 * symmetricSum (StereoSample {}, interpolator, kWing));
-    const StereoSample b = saturate (2.0 * (0.5 * interpolator[31]));
+    for (int i = 0; i < numSamples; ++i)
+    {
+        decimatorEven[i] = saturate (2.0 * symmetricSum<64> (StereoSample {}, interpolator.newest (i), kWing));
+        decimatorOdd[i] = saturate (2.0 * (0.5 * interpolator.newest (i)[-31]));
+    }
+    interpolator.advance (numSamples);
 
     // Down: only the phase that is kept is computed.
-    decimatorEven.push (a);
-    const StereoSample result = symmetricSum (0.5 * decimatorOdd[31], decimatorEven, kWing);
-    decimatorOdd.push (b);
-    return result * outputGain;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const StereoSample y = symmetricSum<64> (0.5 * decimatorOdd.newest (i - 1)[-31], decimatorEven.newest (i), kWing) * outputGain;
+        left[i] = y[0];
+        right[i] = y[1];
+    }
+    decimatorEven.advance (numSamples);
+    decimatorOdd.advance (numSamples);
 }
 
 void OrvaneP1AProcessor::processBlock (double* left, double* right, int numSamples)
@@ -178,10 +196,6 @@ void OrvaneP1AProcessor::processBlock (double* left, double* right, int numSampl
     if (coeffsDirty)
         rebuildCoeffs();
 
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const StereoSample y = processFrame (StereoSample { left[i], right[i] });
-        left[i] = y[0];
-        right[i] = y[1];
-    }
+    for (int start = 0; start < numSamples; start += (int) chunk)
+        processChunk (left + start, right + start, std::min ((int) chunk, numSamples - start));
 }

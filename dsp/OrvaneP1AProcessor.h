@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DoubledHistory.h"
+#include "ChunkHistory.h"
 #include "StereoSample.h"
 
 #include <array>
@@ -9,6 +9,8 @@
 // anti-imaging low-pass, DC blocker) followed by a gentle valve-like saturation,
 // in double precision; the high bell and the saturation run at twice the rate.
 // Both channels share their coefficients and run together, one in each lane.
+// Blocks run in chunks, one stage at a time over the chunk: the samples of a
+// stage are then independent of each other and can overlap in the processor.
 class OrvaneP1AProcessor
 {
 public:
@@ -43,8 +45,9 @@ public:
     };
 
 private:
-    StereoSample processFrame (StereoSample x) noexcept;
-    StereoSample processHighBand (StereoSample x) noexcept;
+    static constexpr size_t chunk = 64;
+
+    void processChunk (double* left, double* right, int numSamples) noexcept;
 
     Section lowBoost, lowCut, highBell, highShelfCut, antiImaging, dcBlocker;
     double boostGain = 0, attenGain = 0;
@@ -53,9 +56,9 @@ private:
     // The twice-rate streams are zero-stuffed or decimated, so each half-band
     // needs only the samples of one phase; the other phase's taps are zero or
     // a single centre tap, read from a plain delay.
-    DoubledHistory<StereoSample, 32> highBandEven {};   // the bell's zero-input phase
-    DoubledHistory<StereoSample, 16> highBandOdd {};    // the bell's signal phase, for the centre tap
-    DoubledHistory<StereoSample, 64> interpolator {};   // the saturation's input, before zero-stuffing
-    DoubledHistory<StereoSample, 64> decimatorEven {};  // the saturated signal phase
-    DoubledHistory<StereoSample, 32> decimatorOdd {};   // the saturated in-between phase, for the centre tap
+    ChunkHistory<StereoSample, 32, chunk> highBandEven {};   // the bell's zero-input phase
+    ChunkHistory<StereoSample, 16, chunk> highBandOdd {};    // the bell's signal phase, for the centre tap
+    ChunkHistory<StereoSample, 64, chunk> interpolator {};   // the saturation's input, before zero-stuffing
+    ChunkHistory<StereoSample, 64, chunk> decimatorEven {};  // the saturated signal phase
+    ChunkHistory<StereoSample, 32, chunk> decimatorOdd {};   // the saturated in-between phase, for the centre tap
 };

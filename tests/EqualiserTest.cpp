@@ -1,4 +1,5 @@
 #include "SpectrumProbe.h"
+#include "dsp/ChunkHistory.h"
 #include "dsp/OrvaneP1AProcessor.h"
 #include "reference/ReferenceOrvaneP1AProcessor.h"
 
@@ -97,35 +98,47 @@ namespace
 {
 // The histories are circular; the plain form shifts the whole array back on
 // every push. Both must hold the same samples at every age after every push.
+// Chunks of varying length written and advanced past, read back at every age
+// from every position in the chunk, against an array shifted on every sample.
 template <size_t N>
-void expectSameAsShiftedArray (int pushes)
+void expectSameAsShiftedArray (int samples)
 {
-    DoubledHistory<double, N> history;
-    std::array<double, N> shifted {};
-    juce::Random random (N);
-    for (int p = 0; p < pushes; ++p)
+    constexpr size_t chunk = 8;
+    ChunkHistory<double, N, chunk> history;
+    std::array<double, N + 1> shifted {};   // shifted[age] at the current sample
+    juce::Random random ((juce::int64) N);
+    for (int written = 0; written < samples;)
     {
-        const double x = random.nextDouble() - 0.5;
-        history.push (x);
-        std::copy_backward (shifted.begin(), shifted.end() - 1, shifted.end());
-        shifted[0] = x;
-        for (size_t age = 0; age < N; ++age)
-            ASSERT_EQ (history[age], shifted[age]) << "push " << p << ", age " << age;
+        const int length = 1 + random.nextInt ((int) chunk);
+        for (int i = 0; i < length; ++i, ++written)
+        {
+            // Before the sample: the history up to the previous one.
+            for (size_t age = 0; age + 1 < N; ++age)
+                ASSERT_EQ (history.newest (i - 1)[-(std::ptrdiff_t) age], shifted[age]) << "sample " << written << ", age " << age;
+            const double x = random.nextDouble() - 0.5;
+            history[i] = x;
+            std::copy_backward (shifted.begin(), shifted.end() - 1, shifted.end());
+            shifted[0] = x;
+            for (size_t age = 0; age < N; ++age)
+                ASSERT_EQ (history.newest (i)[-(std::ptrdiff_t) age], shifted[age]) << "sample " << written << ", age " << age;
+        }
+        history.advance (length);
     }
 }
 
-TEST (DoubledHistoryTest, ReadsLikeAnArrayShiftedOnEveryPush)
+TEST (ChunkHistoryTest, ReadsLikeAnArrayShiftedOnEverySample)
 {
-    expectSameAsShiftedArray<65> (400);
-    expectSameAsShiftedArray<129> (400);
+    expectSameAsShiftedArray<16> (400);
+    expectSameAsShiftedArray<64> (400);
 }
 } // namespace
 
 namespace
 {
-// Both channels in one pass, and the half-bands reduced to the phases that are
-// not zero and summed in four parts, against the equaliser as first written:
-// the same samples but for the rounding of the reordered sums.
+// Both channels in one pass, a stage at a time over chunks of the block, and
+// the half-bands reduced to the phases that are not zero and summed in four
+// parts, against the equaliser as first written: the same samples but for the
+// rounding of the reordered sums, whatever the blocks' lengths.
 TEST (EqualiserTest, MatchesTheStraightforwardEqualiser)
 {
     const struct { double hfBoost, lfAtten; bool oversample; double rate; } cases[] {
@@ -150,10 +163,14 @@ TEST (EqualiserTest, MatchesTheStraightforwardEqualiser)
             right[i] = i % 3 == 0 ? -1.5 : 0.25 * std::sin ((double) i);
         }
         auto slowLeft = left, slowRight = right;
-        for (int start = 0; start < (int) left.size(); start += 500)
+        const int lengths[] { 500, 1, 63, 64, 65, 2000, 7 };
+        size_t block = 0;
+        for (int start = 0; start < (int) left.size(); ++block)
         {
-            fast.processBlock (left.data() + start, right.data() + start, 500);
-            slow.processBlock (slowLeft.data() + start, slowRight.data() + start, 500);
+            const int length = std::min (lengths[block % std::size (lengths)], (int) left.size() - start);
+            fast.processBlock (left.data() + start, right.data() + start, length);
+            slow.processBlock (slowLeft.data() + start, slowRight.data() + start, length);
+            start += length;
         }
         for (size_t i = 0; i < left.size(); ++i)
         {
