@@ -117,15 +117,12 @@ void console (benchmark::State& state)
 {
     VConsoleEngine console;
     console.prepare (sampleRate);
+    std::vector<StereoSample> frames ((size_t) blockSize);
     timeBlocks (state, [&] (juce::AudioBuffer<float>& buffer) {
-        float* left = buffer.getWritePointer (0);
-        float* right = buffer.getWritePointer (1);
         for (int i = 0; i < blockSize; ++i)
-        {
-            const StereoSample y = console.process (StereoSample { (double) left[i], (double) right[i] });
-            left[i] = (float) y[0];
-            right[i] = (float) y[1];
-        }
+            frames[(size_t) i] = StereoSample { buffer.getSample (0, i), buffer.getSample (1, i) };
+        console.process (frames.data(), blockSize);
+        benchmark::DoNotOptimize (frames.data());
     });
 }
 

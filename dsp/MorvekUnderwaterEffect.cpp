@@ -1,5 +1,6 @@
 #include "MorvekUnderwaterEffect.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -160,12 +161,18 @@ void MorvekUnderwaterEffect::saturate (juce::AudioBuffer<float>& buffer, int num
 {
     float* left = buffer.getWritePointer (0);
     float* right = channels >= 2 ? buffer.getWritePointer (1) : left;
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples; start += (int) consoleFrames.size())
     {
-        const StereoSample y = console.process (StereoSample { (double) left[i], (double) right[i] });
-        left[i] = (float) y[0];
-        if (channels >= 2)
-            right[i] = (float) y[1];
+        const int length = std::min ((int) consoleFrames.size(), numSamples - start);
+        for (int i = 0; i < length; ++i)
+            consoleFrames[(size_t) i] = StereoSample { (double) left[start + i], (double) right[start + i] };
+        console.process (consoleFrames.data(), length);
+        for (int i = 0; i < length; ++i)
+        {
+            left[start + i] = (float) consoleFrames[(size_t) i][0];
+            if (channels >= 2)
+                right[start + i] = (float) consoleFrames[(size_t) i][1];
+        }
     }
 }
 

@@ -115,6 +115,7 @@ private:
     std::vector<double> eqScratchL, eqScratchR;
     int eqScratchCapacity = 0;
     VConsoleEngine console;
+    std::array<StereoSample, 64> consoleFrames {};
 
     juce::AudioBuffer<float> filteredBus, wavesBus, reverbBus;
 

@@ -2,6 +2,7 @@
 
 #include "ConsoleCurves.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -25,30 +26,37 @@ const Curve post { vc::kPOST_pos, 281.471, 0.017379280179739 };
 const Curve transferPositive { vc::kM0_neg, 142.143, 0.2058735191822052 };
 const Curve transferNegative { vc::kM0_pos, 142.143, 0.19317404925823212 };
 
-double lookup (const Curve& curve, double u) noexcept
+using Rows = int __attribute__ ((vector_size (2 * sizeof (int))));
+
+// Per lane: the magnitude at |u|, read between two rows of that lane's table
+// (beyond the last row, the end magnitude), with u's sign.
+StereoSample lookup (const std::array<const float*, 2>& tables, double scale, StereoSample endMagnitude, StereoSample u) noexcept
 {
-    const double index = std::abs (u) * curve.scale;
-    double magnitude = curve.endMagnitude;
+    constexpr double lastRow = 199.0;
+    const StereoSample index = (u < 0.0 ? -u : u) * scale;
     // Compared before truncating, so a non-finite argument saturates instead of indexing out of bounds.
-    if (index < (double) (curve.table.size() - 1))
-    {
-        const auto row = (int) index;
-        const double f = index - row;
-        magnitude = (1.0 - f) * (double) curve.table[(size_t) row] + f * (double) curve.table[(size_t) row + 1];
-    }
+    const auto inside = index < lastRow;
+    const StereoSample clamped = inside ? index : StereoSample {};
+    const Rows rows = __builtin_convertvector (clamped, Rows);
+    const StereoSample f = clamped - __builtin_convertvector (rows, StereoSample);
+    const StereoSample lower { (double) tables[0][rows[0]], (double) tables[1][rows[1]] };
+    const StereoSample upper { (double) tables[0][rows[0] + 1], (double) tables[1][rows[1] + 1] };
+    const StereoSample magnitude = inside ? (1.0 - f) * lower + f * upper : endMagnitude;
     return u < 0.0 ? -magnitude : magnitude;
 }
 
 StereoSample lookup (const Curve& curve, StereoSample u) noexcept
 {
-    return StereoSample { lookup (curve, u[0]), lookup (curve, u[1]) };
+    return lookup ({ curve.table.data(), curve.table.data() }, curve.scale, StereoSample {} + curve.endMagnitude, u);
 }
 
-// The transfer curve has a table for each sign.
+// The transfer curve has a table for each sign (not-positive for NaN, as it saturates the same way).
 StereoSample transfer (StereoSample u) noexcept
 {
-    const auto side = [] (double x) { return lookup (x >= 0.0 ? transferPositive : transferNegative, x); };
-    return StereoSample { side (u[0]), side (u[1]) };
+    const std::array<const float*, 2> bySign { transferPositive.table.data(), transferNegative.table.data() };
+    const bool leftNegative = ! (u[0] >= 0.0), rightNegative = ! (u[1] >= 0.0);
+    const StereoSample ends = u >= 0.0 ? StereoSample {} + transferPositive.endMagnitude : StereoSample {} + transferNegative.endMagnitude;
+    return lookup ({ bySign[leftNegative], bySign[rightNegative] }, transferPositive.scale, ends, u);
 }
 } // namespace
 
@@ -87,12 +95,28 @@ void VConsoleEngine::prepare (double newSampleRate)
     output2.setFromPrototype (outputPrototype2, sampleRate);
 }
 
-StereoSample VConsoleEngine::process (StereoSample x) noexcept
+void VConsoleEngine::processChunk (StereoSample* frames, int numFrames) noexcept
 {
-    offset = -offset;
-    const StereoSample distorted = x + lookup (post, emphasis.process (x));
-    const StereoSample u = distorted * drive;
-    const StereoSample v = lookup (post, transfer (u)) / drive;
-    const StereoSample y = output2.process (output1.process (v));
-    return y * outputGain - offset;
+    for (int i = 0; i < numFrames; ++i)
+        emphasised[(size_t) i] = emphasis.process (frames[i]);
+
+    for (int i = 0; i < numFrames; ++i)
+    {
+        const StereoSample distorted = frames[i] + lookup (post, emphasised[(size_t) i]);
+        const StereoSample u = distorted * drive;
+        frames[i] = lookup (post, transfer (u)) / drive;
+    }
+
+    for (int i = 0; i < numFrames; ++i)
+    {
+        offset = -offset;
+        const StereoSample y = output2.process (output1.process (frames[i]));
+        frames[i] = y * outputGain - offset;
+    }
+}
+
+void VConsoleEngine::process (StereoSample* frames, int numFrames) noexcept
+{
+    for (int start = 0; start < numFrames; start += chunk)
+        processChunk (frames + start, std::min (chunk, numFrames - start));
 }

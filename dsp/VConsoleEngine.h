@@ -7,13 +7,15 @@
 // A console channel in double precision: an emphasis filter drives a small
 // additive distortion, a drive gain feeds an asymmetric transfer curve (mostly
 // second harmonic), and two corrective output filters follow. Fixed settings.
+// Works in chunks, a stage at a time, so that the curves of one sample need not
+// wait for the filters of the one before.
 class VConsoleEngine
 {
 public:
     void prepare (double newSampleRate);
 
-    // Audio thread: one sample of each channel, left in lane 0, right in lane 1.
-    StereoSample process (StereoSample x) noexcept;
+    // Audio thread: frames in place, left in lane 0, right in lane 1.
+    void process (StereoSample* frames, int numFrames) noexcept;
 
 private:
     // Unnormalised: a0 divides. Both channels share the coefficients.
@@ -26,9 +28,13 @@ private:
         StereoSample process (StereoSample x) noexcept;
     };
 
+    static constexpr int chunk = 64;
+    void processChunk (StereoSample* frames, int numFrames) noexcept;
+
     double sampleRate = 44100.0;
     double drive = 2.0897351889304727;
     double outputGain = 211.34890398366477;
     double offset = 1.0e-15;   // subtracted from every output so silence never decays to denormals
     Biquad emphasis, output1, output2;
+    std::array<StereoSample, chunk> emphasised {};
 };

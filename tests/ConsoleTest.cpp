@@ -1,4 +1,5 @@
 #include "SpectrumProbe.h"
+#include "VaryingBlocks.h"
 #include "dsp/ConsoleCurves.h"
 #include "dsp/VConsoleEngine.h"
 #include "reference/ReferenceVConsoleEngine.h"
@@ -15,16 +16,24 @@ namespace
 {
 constexpr double rate = 48000.0;
 
+StereoSample processOne (VConsoleEngine& console, StereoSample x)
+{
+    console.process (&x, 1);
+    return x;
+}
+
 // Runs a stereo signal (the same on both sides) and returns the left output.
 std::vector<double> throughConsole (const std::vector<double>& input)
 {
     VConsoleEngine console;
     console.prepare (rate);
-    std::vector<double> out (input.size());
-    for (size_t i = 0; i < input.size(); ++i)
-    {
-        out[i] = console.process (StereoSample { input[i], input[i] })[0];
-    }
+    std::vector<StereoSample> frames;
+    for (const double x : input)
+        frames.push_back (StereoSample { x, x });
+    console.process (frames.data(), (int) frames.size());
+    std::vector<double> out;
+    for (const auto& y : frames)
+        out.push_back (y[0]);
     return out;
 }
 
@@ -40,7 +49,7 @@ TEST (ConsoleTest, SilenceGivesTheAlternatingOffsetOnBothSides)
     for (int i = 0; i < 1000; ++i)
     {
         const double expected = (i % 2 == 0) ? 1.0e-15 : -1.0e-15;
-        const StereoSample y = console.process (StereoSample {});
+        const StereoSample y = processOne (console, StereoSample {});
         ASSERT_EQ (y[0], expected) << i;
         ASSERT_EQ (y[1], expected) << i;
     }
@@ -89,8 +98,9 @@ TEST (ConsoleTest, LoudInputIsLimitedAsymmetrically)
 
 // Whatever reaches the console, its lookups stay inside the curves and the
 // output stays within the curves' limits.
-// Both channels in one pass against the console as first written, a channel
-// at a time: every sample the same, on signals that reach every curve segment.
+// Both channels in one pass, a stage at a time over blocks of any length,
+// against the console as first written, a channel and a sample at a time: every
+// sample the same, on signals that reach every curve segment.
 TEST (ConsoleTest, MatchesTheStraightforwardConsoleExactly)
 {
     for (const double sampleRate : { 44100.0, 96000.0 })
@@ -100,13 +110,18 @@ TEST (ConsoleTest, MatchesTheStraightforwardConsoleExactly)
         fast.prepare (sampleRate);
         slow.prepare (sampleRate);
         juce::Random random (3);
+        std::vector<StereoSample> frames;
         for (int i = 0; i < 20000; ++i)
         {
             const double left = 4.0 * (random.nextDouble() - 0.5);
-            const double right = (i / 1000) % 2 == 0 ? 0.001 * left : std::sin (0.01 * i);
-            const StereoSample y = fast.process (StereoSample { left, right });
-            ASSERT_EQ (y[0], slow.one (left, true)) << i;
-            ASSERT_EQ (y[1], slow.one (right, false)) << i;
+            frames.push_back (StereoSample { left, (i / 1000) % 2 == 0 ? 0.001 * left : std::sin (0.01 * i) });
+        }
+        const auto input = frames;
+        forVaryingBlocks ((int) frames.size(), [&] (int start, int length) { fast.process (frames.data() + start, length); });
+        for (size_t i = 0; i < frames.size(); ++i)
+        {
+            ASSERT_EQ (frames[i][0], slow.one (input[i][0], true)) << i;
+            ASSERT_EQ (frames[i][1], slow.one (input[i][1], false)) << i;
         }
     }
 }
@@ -119,7 +134,7 @@ TEST (ConsoleTest, HugeOrNonFiniteInputSaturates)
         console.prepare (rate);
         for (int i = 0; i < 100; ++i)
         {
-            const double y = console.process (StereoSample { x, x })[0];
+            const double y = processOne (console, StereoSample { x, x })[0];
             ASSERT_TRUE (std::isfinite (y) && std::abs (y) < 1.0) << x << " gives " << y;
         }
     }

@@ -1,4 +1,5 @@
 #include "SpectrumProbe.h"
+#include "VaryingBlocks.h"
 #include "dsp/ChunkHistory.h"
 #include "dsp/OrvaneP1AProcessor.h"
 #include "reference/ReferenceOrvaneP1AProcessor.h"
@@ -163,15 +164,10 @@ TEST (EqualiserTest, MatchesTheStraightforwardEqualiser)
             right[i] = i % 3 == 0 ? -1.5 : 0.25 * std::sin ((double) i);
         }
         auto slowLeft = left, slowRight = right;
-        const int lengths[] { 500, 1, 63, 64, 65, 2000, 7 };
-        size_t block = 0;
-        for (int start = 0; start < (int) left.size(); ++block)
-        {
-            const int length = std::min (lengths[block % std::size (lengths)], (int) left.size() - start);
+        forVaryingBlocks ((int) left.size(), [&] (int start, int length) {
             fast.processBlock (left.data() + start, right.data() + start, length);
             slow.processBlock (slowLeft.data() + start, slowRight.data() + start, length);
-            start += length;
-        }
+        });
         for (size_t i = 0; i < left.size(); ++i)
         {
             ASSERT_NEAR (left[i], slowLeft[i], 1.0e-13) << "sample " << i << " at " << c.rate << " Hz";
