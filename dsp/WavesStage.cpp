@@ -1,5 +1,6 @@
 #include "WavesStage.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -7,7 +8,21 @@ namespace
 constexpr float butterworthQ = 0.70710677f;
 constexpr float twoPi = 6.2831855f;
 constexpr float maximumFeedback = 0.95f;
+const double eulersNumber = std::exp (1.0);
 } // namespace
+
+// The soft clip, in double through exp: tanh (x) = (e^(2x+1) - e) / (e^(2x+1) + e).
+// The single-precision library tanh returns early for small values, so a
+// resonator left to decay cost less than one that is fed; the 1 in the
+// exponent keeps exp off its own shortcut near zero as well, so the cost no
+// longer depends on the signal. Rounded to float, it gives the library's tanh
+// to within rounding.
+float WavesStage::softClip (float x) noexcept
+{
+    const double clamped = std::clamp ((double) x, -20.0, 20.0);   // tanh is 1 to double precision there
+    const double e = std::exp (2.0 * clamped + 1.0);
+    return (float) ((e - eulersNumber) / (e + eulersNumber));
+}
 
 float WavesStage::registerHz (int mode) noexcept
 {
@@ -58,12 +73,12 @@ void WavesStage::process (const juce::AudioBuffer<float>& input, juce::AudioBuff
     const float level = settings.depthPercent * 0.01f;
     const auto increment = (float) (settings.rateHz / sampleRate);
 
-    // Without feedback the tanh adds nothing but cost (a signed zero at most).
+    // Without feedback the soft clip adds nothing but cost (a signed zero at most).
     const bool fedBack = feedback > 0.0f;
     const auto excite = [&] (int ch, int i)
     {
         const float x = input.getSample (ch, i);
-        return fedBack ? x + feedback * std::tanh (feedbackState[(size_t) ch]) : x;
+        return fedBack ? x + feedback * softClip (feedbackState[(size_t) ch]) : x;
     };
     for (int i = 0; i < numSamples; ++i)
     {

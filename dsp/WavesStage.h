@@ -34,6 +34,9 @@ public:
 
     static float registerHz (int mode) noexcept;
 
+    // tanh, at a cost that does not depend on x.
+    static float softClip (float x) noexcept;
+
     float getResonatorOutput (size_t channel) const noexcept { return feedbackState[channel]; }
 
 private:

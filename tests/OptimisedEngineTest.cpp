@@ -52,6 +52,10 @@ struct Case
     double sampleRate;
     int channels;
     int blockSize;
+    // Of the peak. A drone that sustains itself through the soft clip (tanh
+    // there correctly rounded, the first engine's up to two units in the last
+    // place off) drifts slowly in phase: about -100 dB after 3 s.
+    float tolerance = 1.0e-6f;
 };
 
 class OptimisedEngineTest : public ProcessorFixture, public testing::WithParamInterface<Case>
@@ -95,7 +99,7 @@ TEST_P (OptimisedEngineTest, MatchesTheStraightforwardEngine)
             worst = std::max (worst, std::abs (fastOut.getSample (ch, i) - slowOut.getSample (ch, i)));
         }
     ASSERT_GT (peak, 0.01f);
-    EXPECT_LE (worst, 1.0e-6f * peak) << "peak " << peak;
+    EXPECT_LE (worst, c.tolerance * peak) << "peak " << peak;
 }
 
 INSTANTIATE_TEST_SUITE_P (Presets, OptimisedEngineTest,
@@ -104,9 +108,10 @@ INSTANTIATE_TEST_SUITE_P (Presets, OptimisedEngineTest,
                                            Case { "Shallow Current", 44100.0, 2, 512 },         // 12 dB/oct, triangle
                                            Case { "Midnight Descent", 96000.0, 2, 333 },        // 48 dB/oct, saw
                                            Case { "Slow Chime", 48000.0, 2, 64 },               // square
-                                           Case { "Sacred Garden", 44100.0, 1, 512 }),          // mono
+                                           Case { "Sacred Garden", 44100.0, 1, 512 },           // mono
+                                           Case { "Morvek's Lair", 48000.0, 2, 480, 1.0e-5f }), // sustains itself
                           [] (const testing::TestParamInfo<Case>& param) {
                               const auto name = juce::String (param.param.preset).isEmpty() ? juce::String ("Default") : juce::String (param.param.preset);
-                              return name.removeCharacters (" ").toStdString() + "_" + std::to_string ((int) param.param.sampleRate)
+                              return name.removeCharacters (" '").toStdString() + "_" + std::to_string ((int) param.param.sampleRate)
                                      + (param.param.channels == 1 ? "_mono" : "_stereo");
                           });

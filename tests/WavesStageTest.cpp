@@ -125,4 +125,25 @@ TEST_F (WavesStageTest, RegisterTableTunesTheResonator)
     for (const auto& c : cases)
         EXPECT_EQ (WavesStage::registerHz (c.mode), c.hz) << c.mode;
 }
+
+// The soft clip is tanh correctly rounded (the library's single-precision tanh
+// is up to two units in the last place off), from tiny values to saturation;
+// it keeps zero at zero and passes NaN on.
+TEST (WavesSoftClipTest, IsTanhCorrectlyRounded)
+{
+    for (float x = 1.0e-30f; x < 40.0f; x *= 1.0007f)
+        for (const float v : { x, -x })
+        {
+            const double exact = std::tanh ((double) v);
+            // Below about 1e-8 the clip reads 0 where tanh reads x: harmless, and bounded.
+            if (std::abs (v) < 1.0e-7f)
+                ASSERT_LE (std::abs (WavesStage::softClip (v) - v), 1.0e-15f) << v;
+            else
+                ASSERT_EQ (WavesStage::softClip (v), (float) exact) << v;
+        }
+    EXPECT_EQ (WavesStage::softClip (0.0f), 0.0f);
+    EXPECT_EQ (WavesStage::softClip (1.0e6f), 1.0f);
+    EXPECT_EQ (WavesStage::softClip (-std::numeric_limits<float>::infinity()), -1.0f);
+    EXPECT_TRUE (std::isnan (WavesStage::softClip (std::numeric_limits<float>::quiet_NaN())));
+}
 } // namespace
