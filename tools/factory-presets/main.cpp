@@ -216,16 +216,18 @@ void keepPromises (Preset& p, const std::vector<NamePromise>& promises, const st
         p.wavesFeedback = std::min (p.wavesFeedback, 15.0);
         p.spaceMode = std::max (p.spaceMode, makes (NamePromise::small) ? 3 : 4);
     }
+    // Storms and calms each spread their rates over two octaves and more, as
+    // pushing them all to one bound made near-twins of presets alike in the rest.
     if (makes (NamePromise::storm))
     {
-        p.lfoRate = std::max (p.lfoRate, hundredths (0.9 + 0.8 * spread (6)));
-        p.wavesRate = std::max (p.wavesRate, hundredths (1.6 + 1.6 * spread (0)));
+        p.lfoRate = hundredths (sweep (0.45, 1.97, spread (6) + 0.5));
+        p.wavesRate = hundredths (sweep (0.6, 2.99, spread (6) + 0.5));
     }
     if (makes (NamePromise::calm))
     {
         p.lfoShape = sine;
-        p.lfoRate = std::min (p.lfoRate, 0.06);
-        p.wavesRate = std::min (p.wavesRate, 0.09);
+        p.lfoRate = hundredths (sweep (0.03, 0.12, spread (6) + 0.5));
+        p.wavesRate = hundredths (sweep (0.04, 0.16, spread (6) + 0.5));
         p.lfoDepth = std::min (p.lfoDepth, 26.0);
         p.wavesDepth = std::min (p.wavesDepth, 26.0);
         p.wavesFeedback = std::min (p.wavesFeedback, 25.0);
