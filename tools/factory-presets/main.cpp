@@ -138,6 +138,16 @@ struct Preset
     double preDelay = 0, damp = 50, tone = 40, wet = 35;
 };
 
+// Pairs the preset survey found alike in every measure it takes: one of each
+// moves a reverb mode away from its twin (a step changes the decay by 20 % or
+// more), in the direction its name's promises leave open.
+const std::map<std::string, int> reverbModeSteps {
+    { "Slow Column", -1 },     { "Bottomless Grotto", -1 }, { "Floating Throne", -1 }, { "Liquid Sound", +1 },
+    { "Echoing Column", +1 },  { "Drowned Fathom", +1 },    { "Distant Dirge", -1 },   { "Bitter Vortex", -1 },
+    { "Weeping Veil", -1 },    { "Moonlit Expanse", -1 },   { "Lost Void", -1 },       { "Twilight Pull", -1 },
+    { "Windless Abyss", -1 },  { "Turbulent Pulse", -1 },
+};
+
 // Given whole: the first preset, the plug-in's namesake and the last.
 const std::map<int, Preset> fixedPresets {
     { 1, { 1, 0, 100, 0, 0, 0.15, 45, 25, 60, 80, 30, 2, 0, 0.10, 55, 4, 40, 75, -30, 55 } },
@@ -334,6 +344,8 @@ Preset designPreset (const std::string& name)
         p.wavesMode = 3;
         p.wavesFeedback = 40;
     }
+    if (const auto step = reverbModeSteps.find (name); step != reverbModeSteps.end())
+        p.spaceMode = std::clamp (p.spaceMode + step->second, 0, 5);
     keepPromises (p, promisesOf (name), nudge);
     return p;
 }
@@ -402,6 +414,12 @@ int main (int argc, char** argv)
         std::fprintf (stderr, "usage: generate-factory-presets OUTPUT_FOLDER\n");
         return 2;
     }
+    for (const auto& [name, step] : reverbModeSteps)
+        if (std::find (kFactoryPresetNames.begin(), kFactoryPresetNames.end(), name) == kFactoryPresetNames.end())
+        {
+            std::fprintf (stderr, "'%s' is not in the catalogue\n", name.c_str());
+            return 1;
+        }
     const std::filesystem::path folder (argv[1]);
     std::filesystem::create_directories (folder / "presets");
 
