@@ -139,13 +139,21 @@ struct Preset
 };
 
 // Pairs the preset survey found alike in every measure it takes: one of each
-// moves a reverb mode away from its twin (a step changes the decay by 20 % or
-// more), in the direction its name's promises leave open.
-const std::map<std::string, int> reverbModeSteps {
-    { "Slow Column", -1 },     { "Bottomless Grotto", -1 }, { "Floating Throne", -1 }, { "Liquid Sound", +1 },
-    { "Echoing Column", +1 },  { "Drowned Fathom", +1 },    { "Distant Dirge", -1 },   { "Bitter Vortex", -1 },
-    { "Weeping Veil", -1 },    { "Moonlit Expanse", -1 },   { "Lost Void", -1 },       { "Twilight Pull", -1 },
-    { "Windless Abyss", -1 },  { "Turbulent Pulse", -1 },
+// moves away from its twin by a reverb mode (a step changes the decay by 20 %
+// or more) or by its rates (a factor of two or more takes the motion's rate
+// past half an octave), in a direction its name's promises leave open.
+struct Separation
+{
+    int reverbModeStep = 0;
+    double rateFactor = 1.0;
+};
+
+const std::map<std::string, Separation> separations {
+    { "Slow Column", { -1 } },        { "Bottomless Grotto", { -1 } }, { "Floating Throne", { -1 } },
+    { "Liquid Sound", { +1 } },       { "Echoing Column", { +1, 0.4 } }, { "Drowned Fathom", { +1 } },
+    { "Distant Dirge", { 0, 3.0 } },  { "Bitter Vortex", { 0, 0.5 } },   { "Weeping Veil", { -1 } },
+    { "Moonlit Expanse", { -1 } },    { "Lost Void", { -1 } },           { "Twilight Pull", { -1 } },
+    { "Windless Abyss", { -1 } },     { "Turbulent Pulse", { -1 } },
 };
 
 // Given whole: the first preset, the plug-in's namesake and the last.
@@ -344,9 +352,14 @@ Preset designPreset (const std::string& name)
         p.wavesMode = 3;
         p.wavesFeedback = 40;
     }
-    if (const auto step = reverbModeSteps.find (name); step != reverbModeSteps.end())
-        p.spaceMode = std::clamp (p.spaceMode + step->second, 0, 5);
     keepPromises (p, promisesOf (name), nudge);
+    if (const auto found = separations.find (name); found != separations.end())
+    {
+        const Separation& apart = found->second;
+        p.spaceMode = std::clamp (p.spaceMode + apart.reverbModeStep, 0, 5);
+        p.lfoRate = std::clamp (hundredths (p.lfoRate * apart.rateFactor), 0.03, 1.97);
+        p.wavesRate = std::clamp (hundredths (p.wavesRate * apart.rateFactor), 0.05, 2.99);
+    }
     return p;
 }
 
@@ -414,7 +427,7 @@ int main (int argc, char** argv)
         std::fprintf (stderr, "usage: generate-factory-presets OUTPUT_FOLDER\n");
         return 2;
     }
-    for (const auto& [name, step] : reverbModeSteps)
+    for (const auto& [name, apart] : separations)
         if (std::find (kFactoryPresetNames.begin(), kFactoryPresetNames.end(), name) == kFactoryPresetNames.end())
         {
             std::fprintf (stderr, "'%s' is not in the catalogue\n", name.c_str());
