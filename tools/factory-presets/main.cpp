@@ -151,7 +151,7 @@ struct Separation
 const std::map<std::string, Separation> separations {
     { "Slow Column", { -1 } },        { "Bottomless Grotto", { -1 } }, { "Floating Throne", { -1 } },
     { "Liquid Sound", { +1 } },       { "Echoing Column", { +1, 0.4 } }, { "Drowned Fathom", { +1 } },
-    { "Distant Dirge", { 0, 3.0 } },  { "Bitter Vortex", { 0, 0.5 } },   { "Weeping Veil", { -1 } },
+    { "Distant Dirge", { 0, 5.0 } },  { "Bitter Vortex", { 0, 0.5 } },   { "Weeping Veil", { -1 } },
     { "Moonlit Expanse", { -1 } },    { "Lost Void", { -1 } },           { "Twilight Pull", { -1 } },
     { "Windless Abyss", { -1 } },     { "Turbulent Pulse", { -1 } },
 };
