@@ -245,7 +245,7 @@ void keepPromises (Preset& p, const std::vector<NamePromise>& promises, const st
     {
         p.lfoShape = sine;
         p.lfoRate = hundredths (sweep (0.03, 0.12, spread (6) + 0.5));
-        p.wavesRate = hundredths (sweep (0.04, 0.16, spread (6) + 0.5));
+        p.wavesRate = hundredths (sweep (0.05, 0.16, spread (6) + 0.5));
         p.lfoDepth = std::min (p.lfoDepth, 26.0);
         p.wavesDepth = std::min (p.wavesDepth, 26.0);
         p.wavesFeedback = std::min (p.wavesFeedback, 25.0);
