@@ -15,8 +15,8 @@ const double eulersNumber = std::exp (1.0);
 // The single-precision library tanh returns early for small values, so a
 // resonator left to decay cost less than one that is fed; the 1 in the
 // exponent keeps exp off its own shortcut near zero as well, so the cost no
-// longer depends on the signal. Rounded to float, it gives the library's tanh
-// to within rounding.
+// longer depends on the signal. Rounded to float, it is tanh correctly
+// rounded (the library's is up to two units in the last place off).
 float WavesStage::softClip (float x) noexcept
 {
     const double clamped = std::clamp ((double) x, -20.0, 20.0);   // tanh is 1 to double precision there
