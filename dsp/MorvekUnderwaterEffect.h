@@ -115,7 +115,7 @@ private:
     std::vector<double> eqScratchL, eqScratchR;
     int eqScratchCapacity = 0;
     VConsoleEngine console;
-    std::array<StereoSample, 64> consoleFrames {};
+    std::array<StereoSample, VConsoleEngine::chunk> consoleFrames {};
 
     juce::AudioBuffer<float> filteredBus, wavesBus, reverbBus;
 

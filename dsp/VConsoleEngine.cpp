@@ -15,9 +15,11 @@ constexpr std::array<double, 6> outputPrototype1 { -9.50317046031e-11, -1.211575
 constexpr std::array<double, 6> outputPrototype2 { -9.71992211298e-11, -1.066737652e-6, -1.77619411899e-3,
                                                    9.72011651143e-11, 1.06675898675e-6, 1.76502175425e-3 };
 
+using CurveTable = std::array<float, 200>;
+
 struct Curve
 {
-    const std::array<float, 200>& table;
+    const CurveTable& table;
     double scale;
     double endMagnitude;
 };
@@ -32,7 +34,7 @@ using Rows = int __attribute__ ((vector_size (2 * sizeof (int))));
 // (beyond the last row, the end magnitude), with u's sign.
 StereoSample lookup (const std::array<const float*, 2>& tables, double scale, StereoSample endMagnitude, StereoSample u) noexcept
 {
-    constexpr double lastRow = 199.0;
+    constexpr double lastRow = (double) (std::tuple_size_v<CurveTable> - 1);
     const StereoSample index = (u < 0.0 ? -u : u) * scale;
     // Compared before truncating, so a non-finite argument saturates instead of indexing out of bounds.
     const auto inside = index < lastRow;

@@ -17,6 +17,9 @@ public:
     // Audio thread: frames in place, left in lane 0, right in lane 1.
     void process (StereoSample* frames, int numFrames) noexcept;
 
+    // Frames taken a stage at a time; a caller converting into frames needs no more at once.
+    static constexpr int chunk = 64;
+
 private:
     // Unnormalised: a0 divides. Both channels share the coefficients.
     struct Biquad
@@ -28,7 +31,6 @@ private:
         StereoSample process (StereoSample x) noexcept;
     };
 
-    static constexpr int chunk = 64;
     void processChunk (StereoSample* frames, int numFrames) noexcept;
 
     double sampleRate = 44100.0;
