@@ -45,7 +45,7 @@ QMMorvekUnderwaterEffectAudioProcessor::QMMorvekUnderwaterEffectAudioProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts (*this, nullptr, "PARAMETERS", createParameterLayout())
+      apvts (*this, nullptr, stateType, createParameterLayout())
 {
     onGain.setCurrentAndTargetValue (0.0f);
 
@@ -116,9 +116,9 @@ void QMMorvekUnderwaterEffectAudioProcessor::prepareToPlay (double sampleRate, i
     onGain.reset (sampleRate, onOffRampSeconds);
     onGain.setCurrentAndTargetValue (onValue.load() >= 0.5f ? 1.0f : 0.0f);
 
-    const int copyChannels = juce::jmax (getTotalNumInputChannels(), outputChannels);
-    bypassCopy.setSize (copyChannels, samplesPerBlock, false, false, true);
-    wetCopy.setSize (copyChannels, samplesPerBlock, false, false, true);
+    preparedChannels = juce::jmax (getTotalNumInputChannels(), outputChannels);
+    bypassCopy.setSize (preparedChannels, samplesPerBlock, false, false, true);
+    wetCopy.setSize (preparedChannels, samplesPerBlock, false, false, true);
 
     preparedBlockSize = samplesPerBlock;
     updateParameters();
@@ -129,22 +129,26 @@ void QMMorvekUnderwaterEffectAudioProcessor::releaseResources()
     engine.reset();
 }
 
-// Audio thread. Allocates only when a host sends a block longer than announced.
+// Audio thread. Allocates only for a block that arrives before any preparation.
 void QMMorvekUnderwaterEffectAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     midiLearn.handleIncomingMidi (midi);
     juce::ScopedNoDenormals noDenormals;
 
     const int numSamples = buffer.getNumSamples();
-    if (numSamples > preparedBlockSize)
+    if (preparedBlockSize <= 0 && numSamples > 0)
     {
         const double rate = getSampleRate();
         prepareToPlay (rate > 0.0 ? rate : 44100.0, numSamples);
     }
 
-    const int numInputs = getTotalNumInputChannels();
-    const int numOutputs = getTotalNumOutputChannels();
-    for (int ch = numInputs; ch < numOutputs; ++ch)
+    // A host that breaks its promises gets no allocation and no reset here: a
+    // longer block runs in pieces of the prepared size, and channels beyond
+    // those prepared are silenced.
+    const int channels = juce::jmin (buffer.getNumChannels(), preparedChannels);
+    for (int ch = channels; ch < buffer.getNumChannels(); ++ch)
+        buffer.clear (ch, 0, numSamples);
+    for (int ch = getTotalNumInputChannels(); ch < channels; ++ch)
         buffer.clear (ch, 0, numSamples);
 
     const float inputGain = juce::Decibels::decibelsToGain (inputValue.load(), -24.0f);
@@ -152,13 +156,33 @@ void QMMorvekUnderwaterEffectAudioProcessor::processBlock (juce::AudioBuffer<flo
     const float mixAmount = juce::jlimit (0.0f, 1.0f, mixValue.load() * 0.01f);
     onGain.setTargetValue (onValue.load() >= 0.5f ? 1.0f : 0.0f);
 
+    for (int start = 0; start < numSamples; start += preparedBlockSize)
+    {
+        juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), channels, start,
+                                        juce::jmin (preparedBlockSize, numSamples - start));
+        processFrame (piece, inputGain, outputGain, mixAmount);
+    }
+
+    float peak = 0.0f;
+    for (int ch = 0; ch < juce::jmin (getTotalNumOutputChannels(), channels); ++ch)
+        peak = juce::jmax (peak, buffer.getMagnitude (ch, 0, numSamples));
+
+    const float level = juce::jmax (peak, outputLevelDecayPerBlock * outputLevel.load (std::memory_order_relaxed));
+    outputLevel.store (juce::jlimit (0.0f, 1.0f, level));
+}
+
+// The frame around the engine, on a piece no longer than prepared.
+void QMMorvekUnderwaterEffectAudioProcessor::processFrame (juce::AudioBuffer<float>& buffer, float inputGain,
+                                                           float outputGain, float mixAmount)
+{
+    const int numSamples = buffer.getNumSamples();
     bypassCopy.makeCopyOf (buffer, true);
     buffer.applyGain (inputGain);
     wetCopy.makeCopyOf (buffer, true);
     if (wetCopy.getNumChannels() > 0)
         engine.process (wetCopy);
 
-    const int numChannels = juce::jmin (numOutputs, buffer.getNumChannels());
+    const int numChannels = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
     // The on/off crossfade's gains move only while the switch ramps.
     const auto crossfade = [&] (int ch, int i, float s, float c)
     {
@@ -178,7 +202,7 @@ void QMMorvekUnderwaterEffectAudioProcessor::processBlock (juce::AudioBuffer<flo
     }
     else
     {
-        // The same pair of gains for the whole block: a plain loop per channel.
+        // The same pair of gains for the whole piece: a plain loop per channel.
         const float s = std::sin (onGain.getCurrentValue() * halfPi), c = std::cos (onGain.getCurrentValue() * halfPi);
         const float wetGain = s * outputGain;
         for (int ch = 0; ch < numChannels; ++ch)
@@ -190,13 +214,6 @@ void QMMorvekUnderwaterEffectAudioProcessor::processBlock (juce::AudioBuffer<flo
                 out[i] = wetGain * (mixAmount * wet[i] + (1.0f - mixAmount) * out[i]) + c * dry[i];
         }
     }
-
-    float peak = 0.0f;
-    for (int ch = 0; ch < numChannels; ++ch)
-        peak = juce::jmax (peak, buffer.getMagnitude (ch, 0, numSamples));
-
-    const float level = juce::jmax (peak, outputLevelDecayPerBlock * outputLevel.load (std::memory_order_relaxed));
-    outputLevel.store (juce::jlimit (0.0f, 1.0f, level));
 }
 
 float QMMorvekUnderwaterEffectAudioProcessor::FiniteReader::load() const noexcept
@@ -251,36 +268,44 @@ void QMMorvekUnderwaterEffectAudioProcessor::parameterChanged (const juce::Strin
     updateParameters();
 }
 
-// Message thread: the mappings are written into the live tree first, so the
-// saved document always ends with them.
+// Any thread. The live tree is only read: the snapshot is taken under the state
+// lock, and the mappings are written into the copy, as its last child.
 void QMMorvekUnderwaterEffectAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    midiLearn.saveToState();
-    if (const auto xml = apvts.copyState().createXml())
+    juce::ValueTree snapshot, mappings;
+    {
+        const juce::ScopedLock lock (stateLock);
+        snapshot = apvts.copyState();
+        mappings = midiLearn.createMappingsTree();
+    }
+    MidiLearnManager::removeMappingsFrom (snapshot);
+    snapshot.appendChild (mappings, nullptr);
+    if (const auto xml = snapshot.createXml())
         copyXmlToBinary (*xml, destData);
 }
 
-// Message thread. A foreign or corrupt block changes no parameter; the mapping
-// list is reloaded from whatever tree is current either way.
+// Any thread, as one change under the state lock. A foreign or corrupt block
+// changes no parameter and leaves the mappings as they are.
 void QMMorvekUnderwaterEffectAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // Text the framework's parser cannot handle safely is refused as corrupt.
     const auto xml = untrusted::isAcceptableStateBlock (data, sizeInBytes) ? getXmlFromBinary (data, sizeInBytes) : nullptr;
-    if (xml != nullptr && xml->hasTagName (apvts.state.getType()))   // case-insensitive, as the framework tests tags
-    {
-        // The framework passes "nan" on to the parameter, from any child that
-        // carries a parameter's "id" whatever its tag; such a value is dropped,
-        // so the parameter takes its default like a missing one. Other
-        // children are carried along untouched.
-        auto restored = juce::ValueTree::fromXml (*xml);
-        for (auto child : restored)
-            if (apvts.getParameter (child.getProperty ("id").toString()) != nullptr
-                && std::isnan ((double) child.getProperty ("value")))
-                child.removeProperty ("value", nullptr);
-        apvts.replaceState (restored);
-        updateParameters();
-    }
+    if (xml == nullptr || ! xml->hasTagName (stateType))   // case-insensitive, as the framework tests tags
+        return;
 
+    // The framework passes "nan" on to the parameter, from any child that
+    // carries a parameter's "id" whatever its tag; such a value is dropped,
+    // so the parameter takes its default like a missing one. Other
+    // children are carried along untouched.
+    auto restored = juce::ValueTree::fromXml (*xml);
+    for (auto child : restored)
+        if (apvts.getParameter (child.getProperty ("id").toString()) != nullptr
+            && std::isnan ((double) child.getProperty ("value")))
+            child.removeProperty ("value", nullptr);
+
+    const juce::ScopedLock lock (stateLock);
+    apvts.replaceState (restored);
+    updateParameters();
     midiLearn.loadFromState (apvts.state);
     midiLearn.rebuildAtomicTable();
 }

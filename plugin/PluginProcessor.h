@@ -56,10 +56,21 @@ public:
     // "depth" in percent to the depth filter's cutoff: 0 % is 14 kHz, 100 % is 20 Hz.
     static float cutoffHzForDepth (float depthPercent);
 
+    // The root of the state and of preset files. Documents are matched against
+    // this name, not the live tree's type, which a restore may change meanwhile.
+    static constexpr const char* stateType = "PARAMETERS";
+
     juce::AudioProcessorValueTreeState apvts;
     MorvekUnderwaterEffect engine;
     std::atomic<float> outputLevel { 0.0f };   // for the editor's glow
-    MidiLearnManager midiLearn { apvts };      // destroyed before the tree it refers to
+
+    // Held by every change this program makes to the live state tree or the
+    // mapping list (a restore, a preset load, a mapping change, the preset
+    // index) and by a save while it takes its snapshot: hosts save and restore
+    // from threads of their own while the message thread edits the same tree,
+    // and a save must see one instant. Recursive; never taken on the audio thread.
+    juce::CriticalSection stateLock;
+    MidiLearnManager midiLearn { apvts, stateLock };   // destroyed before the tree it refers to
 
 private:
     // A parameter's raw value made finite where the processor reads it: a host
@@ -74,10 +85,12 @@ private:
     };
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void processFrame (juce::AudioBuffer<float>& piece, float inputGain, float outputGain, float mixAmount);
     FiniteReader reader (const juce::String& parameterID) const;
     float finiteValue (const juce::String& parameterID) const;
 
     int preparedBlockSize = 0;
+    int preparedChannels = 0;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> onGain;
 
     // Sized in prepareToPlay so the audio thread never allocates for its two copies.

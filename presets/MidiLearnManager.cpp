@@ -9,8 +9,9 @@ const juce::Identifier ccKey { "cc" }, chKey { "ch" }, paramKey { "param" };
 bool isController (juce::uint8 status) noexcept { return (status & 0xF0) == 0xB0; }
 } // namespace
 
-MidiLearnManager::MidiLearnManager (juce::AudioProcessorValueTreeState& stateToUse)
-    : apvts (stateToUse)
+MidiLearnManager::MidiLearnManager (juce::AudioProcessorValueTreeState& stateToUse,
+                                    const juce::CriticalSection& stateLockToUse)
+    : apvts (stateToUse), stateLock (stateLockToUse)
 {
     startTimer (16);
 }
@@ -87,6 +88,7 @@ void MidiLearnManager::timerCallback()
 
 void MidiLearnManager::rebuildAtomicTable()
 {
+    const juce::ScopedLock lock (stateLock);
     for (auto& row : table)
         for (auto& cell : row)
             cell.store (nullptr, std::memory_order_relaxed);
@@ -105,9 +107,15 @@ void MidiLearnManager::removeMappingsFrom (juce::ValueTree& state)
 
 void MidiLearnManager::saveToState()
 {
+    const juce::ScopedLock lock (stateLock);
     auto& state = apvts.state;
     removeMappingsFrom (state);
+    state.appendChild (createMappingsTree(), nullptr);
+}
 
+juce::ValueTree MidiLearnManager::createMappingsTree() const
+{
+    const juce::ScopedLock lock (stateLock);
     juce::ValueTree mappingsTree (mappingsType);
     for (const auto& mapping : mappings)
     {
@@ -117,12 +125,13 @@ void MidiLearnManager::saveToState()
         map.setProperty (paramKey, mapping.param, nullptr);
         mappingsTree.appendChild (map, nullptr);
     }
-    state.appendChild (mappingsTree, nullptr);
+    return mappingsTree;
 }
 
 // Of several mappings children, the last is the one this program wrote last.
 void MidiLearnManager::loadFromState (const juce::ValueTree& state)
 {
+    const juce::ScopedLock lock (stateLock);
     juce::ValueTree mappingsTree;
     for (const auto& child : state)
         if (child.hasType (mappingsType))
@@ -131,6 +140,12 @@ void MidiLearnManager::loadFromState (const juce::ValueTree& state)
     mappings.clear();
     for (const auto& map : mappingsTree)
         mappings.push_back ({ map.getProperty (ccKey, -1), map.getProperty (chKey, -1), map.getProperty (paramKey).toString() });
+}
+
+std::vector<MidiLearnManager::Mapping> MidiLearnManager::getMappings() const
+{
+    const juce::ScopedLock lock (stateLock);
+    return mappings;
 }
 
 void MidiLearnManager::beginLearn()
@@ -146,17 +161,20 @@ void MidiLearnManager::assignLearnedTo (const juce::String& parameterID)
     if (learnState != capturedController || parameterID.isEmpty() || pendingCc < 0)
         return;
 
-    // A controller drives at most one parameter, and a parameter follows at most one controller.
-    mappings.erase (std::remove_if (mappings.begin(), mappings.end(),
-                                    [&] (const Mapping& m) {
-                                        return (m.cc == pendingCc && m.ch == pendingCh) || m.param == parameterID;
-                                    }),
-                    mappings.end());
-    mappings.push_back ({ pendingCc, pendingCh, parameterID });
-    lastLearnedParamId = parameterID;
+    {
+        const juce::ScopedLock lock (stateLock);
+        // A controller drives at most one parameter, and a parameter follows at most one controller.
+        mappings.erase (std::remove_if (mappings.begin(), mappings.end(),
+                                        [&] (const Mapping& m) {
+                                            return (m.cc == pendingCc && m.ch == pendingCh) || m.param == parameterID;
+                                        }),
+                        mappings.end());
+        mappings.push_back ({ pendingCc, pendingCh, parameterID });
+        lastLearnedParamId = parameterID;
 
-    rebuildAtomicTable();
-    saveToState();
+        rebuildAtomicTable();
+        saveToState();
+    }
     setLearnState (assigned);
 }
 
@@ -168,6 +186,7 @@ void MidiLearnManager::endLearn()
 
 void MidiLearnManager::clearAllMappings()
 {
+    const juce::ScopedLock lock (stateLock);
     mappings.clear();
     rebuildAtomicTable();
     saveToState();

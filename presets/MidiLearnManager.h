@@ -10,6 +10,8 @@
 // Lets MIDI controllers move parameters. The audio thread looks controllers up
 // in a lock-free table and queues their values; the 16 ms timer applies them on
 // the message thread. Also runs the learn sequence: listen, capture, assign.
+// The mapping list and the "MIDI_MAPPINGS" child of the live tree change only
+// under the processor's state lock, since hosts save and restore from their own threads.
 class MidiLearnManager final : private juce::Timer
 {
 public:
@@ -23,7 +25,7 @@ public:
     // 0 idle, 1 listening, 2 captured (waiting for a control), 3 assigned.
     enum LearnState { idle = 0, listening = 1, capturedController = 2, assigned = 3 };
 
-    explicit MidiLearnManager (juce::AudioProcessorValueTreeState& stateToUse);
+    MidiLearnManager (juce::AudioProcessorValueTreeState& stateToUse, const juce::CriticalSection& stateLockToUse);
     ~MidiLearnManager() override;
 
     // Audio thread: no lock, no allocation, no parameter call; constant work per event.
@@ -33,7 +35,10 @@ public:
     void timerCallback() override;
 
     void rebuildAtomicTable();
+    // Writes the list into the live tree as its last "MIDI_MAPPINGS" child.
     void saveToState();
+    // The list as a "MIDI_MAPPINGS" tree, for a saved document.
+    juce::ValueTree createMappingsTree() const;
 
     void beginLearn();
     void assignLearnedTo (const juce::String& parameterID);
@@ -46,7 +51,7 @@ public:
     // Removes every "MIDI_MAPPINGS" child, so that a document holds at most the one written next.
     static void removeMappingsFrom (juce::ValueTree& state);
 
-    const std::vector<Mapping>& getMappings() const noexcept { return mappings; }
+    std::vector<Mapping> getMappings() const;
     int getLearnState() const noexcept { return learnState; }
     int getPendingCc() const noexcept { return pendingCc; }
     int getPendingCh() const noexcept { return pendingCh; }
@@ -66,6 +71,7 @@ private:
     void setLearnState (int newState);
 
     juce::AudioProcessorValueTreeState& apvts;
+    const juce::CriticalSection& stateLock;
     std::vector<Mapping> mappings;
     std::array<std::array<std::atomic<juce::RangedAudioParameter*>, 128>, 16> table {};
     juce::AbstractFifo fifo { queueCapacity };

@@ -66,7 +66,10 @@ std::vector<PresetManager::FactoryPreset> PresetManager::parseCatalogue (const j
 
 void PresetManager::restoreCurrentPresetFromState()
 {
-    const int index = processor.apvts.state.getProperty (presetIndexKey, -1);
+    const int index = [this] {
+        const juce::ScopedLock lock (processor.stateLock);
+        return (int) processor.apvts.state.getProperty (presetIndexKey, -1);
+    }();
     if (index >= 0 && index < (int) factoryPresets.size())
     {
         currentPresetIndex = index;
@@ -84,10 +87,12 @@ void PresetManager::loadFactoryPreset (int index)
     const auto file = EmbeddedFile::find (factoryPresets[(size_t) index].filename);
     if (file.size <= 0)
         return;
-    auto element = parsePresetDocument (file.asText(), processor.apvts.state.getType().toString());
+    auto element = parsePresetDocument (file.asText(), QMMorvekUnderwaterEffectAudioProcessor::stateType);
     if (element == nullptr)
         return;
 
+    // One change for a host saving meanwhile: the values and the index together.
+    const juce::ScopedLock lock (processor.stateLock);
     loadPresetFromXml (std::move (element));
     currentPresetName = factoryPresets[(size_t) index].name;
     currentPresetIndex = index;
@@ -101,6 +106,7 @@ void PresetManager::loadDefaultPreset()
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
             defaults.setProperty (ranged->getParameterID(), (double) ranged->convertFrom0to1 (ranged->getDefaultValue()), nullptr);
 
+    const juce::ScopedLock lock (processor.stateLock);
     for (int i = 0; i < defaults.getNumProperties(); ++i)
     {
         const auto id = defaults.getPropertyName (i);
@@ -122,6 +128,7 @@ void PresetManager::loadPresetFromXml (std::unique_ptr<juce::XmlElement> element
     if (! tree.isValid())
         return;
 
+    const juce::ScopedLock lock (processor.stateLock);
     for (int i = 0; i < tree.getNumProperties(); ++i)
     {
         const auto name = tree.getPropertyName (i);
@@ -149,6 +156,7 @@ void PresetManager::setParameterFromValue (const juce::String& parameterID, cons
 
 void PresetManager::storePresetIndexInState (int index)
 {
+    const juce::ScopedLock lock (processor.stateLock);
     processor.apvts.state.setProperty (presetIndexKey, index, nullptr);
 }
 
@@ -157,7 +165,10 @@ bool PresetManager::saveUserPreset (const juce::File& chosenFile)
     if (chosenFile.getFullPathName().isEmpty())
         return false;
 
-    auto state = processor.apvts.copyState();
+    auto state = [this] {
+        const juce::ScopedLock lock (processor.stateLock);
+        return processor.apvts.copyState();
+    }();
     MidiLearnManager::removeMappingsFrom (state);   // mappings belong to the instance
     const auto xml = state.createXml();
     if (xml == nullptr)
@@ -189,10 +200,11 @@ bool PresetManager::loadUserPreset (const juce::File& chosenFile)
     if (! untrusted::isAcceptableXml (text, length))
         return false;
     auto element = parsePresetDocument (juce::String::fromUTF8 (text, (int) length),
-                                        processor.apvts.state.getType().toString());
+                                        QMMorvekUnderwaterEffectAudioProcessor::stateType);
     if (element == nullptr)
         return false;
 
+    const juce::ScopedLock lock (processor.stateLock);
     loadPresetFromXml (std::move (element));
     makeUserFileCurrent (chosenFile);
     return true;

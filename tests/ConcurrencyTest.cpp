@@ -1,23 +1,28 @@
 // The audio thread against the message thread, as a session has them: the
 // message thread moves parameters, learns and clears mappings, saves and
 // restores the state and runs the editor's timer while blocks with mapped
-// controllers are processed. The ThreadSanitizer build runs these for races.
+// controllers are processed. Hosts also save and restore from threads of their
+// own while all that goes on. The sanitizer builds run these for races.
 #include "ProcessorFixture.h"
+#include "presets/PresetManager.h"
 #include "ui/PluginEditor.h"
 
 #include <atomic>
 #include <future>
+#include <map>
+#include <set>
 
 namespace
 {
 class ConcurrencyTest : public ProcessorFixture
 {
 protected:
-    // Processes blocks of noise with controller messages until stopped; returns
-    // how many blocks held a non-finite sample.
-    std::future<int> startAudioThread()
+    // Processes blocks of noise with controller messages until stopped, with
+    // automation set on the audio thread as an LV2 host's patch messages are;
+    // returns how many blocks held a non-finite sample.
+    std::future<int> startAudioThread (bool automate = false)
     {
-        return std::async (std::launch::async, [this] {
+        return std::async (std::launch::async, [this, automate] {
             juce::AudioBuffer<float> buffer (2, 128);
             juce::Random random (3);
             int nonFinite = 0;
@@ -29,6 +34,9 @@ protected:
                 juce::MidiBuffer midi;
                 midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, block % 128), 0);
                 midi.addEvent (juce::MidiMessage::controllerEvent (1, 74, (block * 7) % 128), 64);
+                if (automate)
+                    for (const juce::String& id : { wetID, dampID, toneID, lfoRateID, wavesDepthID, resonanceID, preDelayID, mixID })
+                        processor.apvts.getParameter (id)->setValueNotifyingHost (random.nextFloat());
                 processor.processBlock (buffer, midi);
                 for (int ch = 0; ch < 2; ++ch)
                     for (int i = 0; i < buffer.getNumSamples(); ++i)
@@ -47,6 +55,71 @@ protected:
         learn.handleIncomingMidi (midi);
         learn.timerCallback();
         learn.assignLearnedTo (parameterID);
+    }
+
+    // Saves from a host's thread, count times, then stops the other threads.
+    std::future<std::vector<juce::MemoryBlock>> startSaving (int count)
+    {
+        return std::async (std::launch::async, [this, count] {
+            std::vector<juce::MemoryBlock> saved ((size_t) count);
+            for (auto& block : saved)
+                processor.getStateInformation (block);
+            stop = true;
+            return saved;
+        });
+    }
+
+    static std::unique_ptr<juce::XmlElement> documentOf (const juce::MemoryBlock& block)
+    {
+        return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    }
+
+    // The saved parameter values and preset index, as text.
+    static std::map<juce::String, juce::String> valuesOf (const juce::MemoryBlock& block)
+    {
+        std::map<juce::String, juce::String> values;
+        if (const auto document = documentOf (block))
+        {
+            values["presetIndex"] = document->getStringAttribute ("presetIndex");
+            for (const auto* param : document->getChildWithTagNameIterator ("PARAM"))
+                values[param->getStringAttribute ("id")] = param->getStringAttribute ("value");
+        }
+        return values;
+    }
+
+    // The saved mappings as "cc/ch/param" entries in order; "broken" when they are not the document's last child.
+    static juce::String mappingsOf (const juce::MemoryBlock& block)
+    {
+        const auto document = documentOf (block);
+        const auto* last = document != nullptr ? document->getChildElement (document->getNumChildElements() - 1) : nullptr;
+        if (last == nullptr || ! last->hasTagName ("MIDI_MAPPINGS") || document->getNumChildElements() != 21)
+            return "broken";
+        juce::String list;
+        for (const auto* map : last->getChildIterator())
+            list << map->getStringAttribute ("cc") << "/" << map->getStringAttribute ("ch") << "/"
+                 << map->getStringAttribute ("param") << " ";
+        return list;
+    }
+
+    // One round of what the editor and the framework do on the message thread:
+    // learn and clear mappings, load presets, read the preset index, flush
+    // automation into the tree, apply queued controller values.
+    void editAsTheWindowDoes (PresetManager& presets, int round)
+    {
+        learn (1 + round % 100, resonanceID);
+        if (round % 3 == 0)
+            processor.midiLearn.clearAllMappings();
+        presets.loadFactoryPreset (round % 250);
+        if (round % 7 == 0)
+            presets.loadDefaultPreset();
+        presets.restoreCurrentPresetFromState();
+        processor.apvts.copyState();
+        processor.midiLearn.timerCallback();
+    }
+
+    void restore (const juce::MemoryBlock& block)
+    {
+        processor.setStateInformation (block.getData(), (int) block.getSize());
     }
 
     std::atomic<bool> stop { false };
@@ -86,6 +159,150 @@ TEST_F (ConcurrencyTest, MessageThreadWorkWhileBlocksAreProcessed)
     stop = true;
     EXPECT_EQ (audio.get(), 0);
     editor.reset();
+}
+
+// The framework's timer writes automated values into the live tree on the
+// message thread while a host saves from its own; copyState flushes them as the
+// timer does.
+TEST_F (ConcurrencyTest, AHostSavesWhileAutomationIsWrittenIntoTheState)
+{
+    prepare (48000.0, 128);
+    learn (7, mixID);
+    auto audio = startAudioThread (true);
+    auto saving = startSaving (1500);
+    while (! stop)
+        processor.apvts.copyState();
+    for (const auto& block : saving.get())
+        ASSERT_EQ (mappingsOf (block), "7/1/mix ");
+    EXPECT_EQ (audio.get(), 0);
+}
+
+TEST_F (ConcurrencyTest, AHostSavesWhileMappingsAreLearnedAndClearedAndPresetsLoaded)
+{
+    prepare (48000.0, 128);
+    PresetManager presets (processor);
+    auto audio = startAudioThread (true);
+    auto saving = startSaving (1500);
+    for (int round = 0; ! stop; ++round)
+        editAsTheWindowDoes (presets, round);
+    for (const auto& block : saving.get())
+        ASSERT_NE (mappingsOf (block), "broken");
+    EXPECT_EQ (audio.get(), 0);
+}
+
+TEST_F (ConcurrencyTest, AHostRestoresWhileMappingsAreLearnedAndClearedAndPresetsLoaded)
+{
+    prepare (48000.0, 128);
+    PresetManager presets (processor);
+    learn (7, mixID);
+    presets.loadFactoryPreset (12);
+    juce::MemoryBlock mapped, plain;
+    processor.getStateInformation (mapped);
+    processor.midiLearn.clearAllMappings();
+    presets.loadDefaultPreset();
+    processor.getStateInformation (plain);
+
+    auto audio = startAudioThread (true);
+    auto restoring = std::async (std::launch::async, [this, &mapped, &plain] {
+        for (int round = 0; round < 600; ++round)
+        {
+            restore (round % 2 == 0 ? mapped : plain);
+            juce::MemoryBlock block;
+            processor.getStateInformation (block);
+        }
+        stop = true;
+    });
+    for (int round = 0; ! stop; ++round)
+        editAsTheWindowDoes (presets, round);
+    restoring.get();
+    EXPECT_EQ (audio.get(), 0);
+    EXPECT_NE (mappingsOf (mapped), "broken");
+}
+
+// A save is one instant: all of the old sound or all of the new, never parts of both.
+TEST_F (ConcurrencyTest, EverySaveDuringPresetChangesHoldsOnePresetWhole)
+{
+    PresetManager presets (processor);
+    const int first = 0, second = 7;
+    const auto savedAfter = [&] (int index) {
+        presets.loadFactoryPreset (index);
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        return valuesOf (block);
+    };
+    savedAfter (first);
+    const auto secondValues = savedAfter (second);
+    const auto firstValues = savedAfter (first);
+    int differences = 0;
+    for (const auto& [id, value] : firstValues)
+        differences += secondValues.at (id) != value ? 1 : 0;
+    ASSERT_GE (differences, 10);
+
+    auto saving = startSaving (3000);
+    while (! stop)
+    {
+        presets.loadFactoryPreset (second);
+        presets.loadFactoryPreset (first);
+    }
+    int mixed = 0;
+    for (const auto& block : saving.get())
+    {
+        const auto values = valuesOf (block);
+        mixed += values != firstValues && values != secondValues ? 1 : 0;
+    }
+    EXPECT_EQ (mixed, 0);
+}
+
+TEST_F (ConcurrencyTest, EverySaveDuringARestoreHoldsTheOldOrTheNewDocument)
+{
+    // Documents as this program saves them. A value reaches the saved tree once it
+    // has changed, so a second round through both gives documents that restoring
+    // and saving reproduce.
+    const auto canonical = [this] (const juce::MemoryBlock& block) {
+        restore (block);
+        juce::MemoryBlock saved;
+        processor.getStateInformation (saved);
+        return saved;
+    };
+    const auto wrap = [] (const char* xml) {
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (xml), block);
+        return block;
+    };
+    auto first = canonical (wrap ("<PARAMETERS presetIndex=\"3\"><PARAM id=\"mix\" value=\"20\"/><PARAM id=\"depth\" value=\"10\"/>"
+                                  "<MIDI_MAPPINGS><MAP cc=\"7\" ch=\"1\" param=\"mix\"/></MIDI_MAPPINGS></PARAMETERS>"));
+    auto second = canonical (wrap ("<PARAMETERS presetIndex=\"9\"><PARAM id=\"wet\" value=\"90\"/><PARAM id=\"slope\" value=\"2\"/>"
+                                   "<PARAM id=\"tone\" value=\"-50\"/><MIDI_MAPPINGS><MAP cc=\"1\" ch=\"2\" param=\"wet\"/>"
+                                   "<MAP cc=\"3\" ch=\"4\" param=\"tone\"/></MIDI_MAPPINGS></PARAMETERS>"));
+    first = canonical (first);
+    second = canonical (second);
+    ASSERT_EQ (canonical (first), first);
+    ASSERT_EQ (canonical (second), second);
+
+    auto saving = startSaving (2000);
+    for (int round = 0; ! stop; ++round)
+        restore (round % 2 == 0 ? second : first);
+    int neither = 0;
+    for (const auto& block : saving.get())
+        neither += block != first && block != second ? 1 : 0;
+    EXPECT_EQ (neither, 0);
+}
+
+TEST_F (ConcurrencyTest, EverySaveDuringMappingChangesHoldsTheOldOrTheNewList)
+{
+    const std::set<juce::String> lists { "", "1/1/mix ", "1/1/mix 2/1/depth ", "1/1/mix 2/1/depth 3/1/wet " };
+    auto saving = startSaving (3000);
+    while (! stop)
+    {
+        learn (1, mixID);
+        learn (2, depthID);
+        learn (3, wetID);
+        processor.midiLearn.clearAllMappings();
+    }
+    int strays = 0;
+    for (const auto& block : saving.get())
+        strays += lists.count (mappingsOf (block)) == 0 ? 1 : 0;
+    EXPECT_EQ (strays, 0);
 }
 
 // The audio thread captures the first controller while listening; the message

@@ -1,6 +1,6 @@
 // Counts heap allocations made by the calling thread, so a test can prove that
 // the audio path allocates nothing once it is running.
-#include "plugin/PluginProcessor.h"
+#include "ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +90,87 @@ TEST (RealtimeTest, ProcessBlockAllocatesNothingInTheSteadyState)
             processor.midiLearn.timerCallback();   // the message thread drains the queue now and then
     }
     EXPECT_EQ (audioThreadAllocations, 0);
+}
+
+// Hosts that break their promise of a block size or a channel count: the block
+// is processed in pieces of the prepared size and the extra channels are
+// silenced, without allocating and without losing the reverb's tail.
+class MisbehavingHostTest : public ProcessorFixture
+{
+protected:
+    static constexpr int preparedBlock = 512;
+
+    void SetUp() override
+    {
+        prepare (48000.0, preparedBlock);
+        reference.setRateAndBufferSizeDetails (48000.0, preparedBlock);
+        reference.prepareToPlay (48000.0, preparedBlock);
+        for (auto* p : { &processor, &reference })
+        {
+            setParameter (*p, wetID, 80.0f);
+            setParameter (*p, inputID, 3.0f);
+            setParameter (*p, mixID, 70.0f);
+            // A block of the prepared size first, so that the reverb carries a tail into the next.
+            auto buffer = noise (2, preparedBlock);
+            juce::MidiBuffer midi;
+            p->processBlock (buffer, midi);
+        }
+    }
+
+    // The same audio in blocks no longer than prepared, as a well-behaved host sends it.
+    void processInPreparedBlocks (juce::AudioBuffer<float>& buffer)
+    {
+        juce::MidiBuffer midi;
+        for (int start = 0; start < buffer.getNumSamples(); start += preparedBlock)
+        {
+            juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), 2, start,
+                                            juce::jmin (preparedBlock, buffer.getNumSamples() - start));
+            reference.processBlock (piece, midi);
+        }
+    }
+
+    static float maxDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int channel)
+    {
+        float difference = 0.0f;
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            difference = juce::jmax (difference, std::abs (a.getSample (channel, i) - b.getSample (channel, i)));
+        return difference;
+    }
+
+    QMMorvekUnderwaterEffectAudioProcessor reference;
+};
+
+TEST_F (MisbehavingHostTest, ABlockLongerThanPreparedIsProcessedInPreparedPieces)
+{
+    for (const int length : { 4096, 1000, 513 })
+    {
+        auto longBlock = noise (2, length, 0.3f);
+        auto expected = longBlock;
+        processInPreparedBlocks (expected);
+
+        juce::MidiBuffer midi;
+        AllocationCounter counter;
+        processor.processBlock (longBlock, midi);
+        EXPECT_EQ (counter.count(), 0) << length;
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_EQ (maxDifference (longBlock, expected, ch), 0.0f) << length;
+    }
+}
+
+TEST_F (MisbehavingHostTest, ChannelsBeyondThosePreparedAreSilenced)
+{
+    auto wide = noise (4, preparedBlock);
+    auto expected = noise (2, preparedBlock);
+    processInPreparedBlocks (expected);
+
+    juce::MidiBuffer midi;
+    AllocationCounter counter;
+    processor.processBlock (wide, midi);
+    EXPECT_EQ (counter.count(), 0);
+    for (int ch = 0; ch < 2; ++ch)
+        EXPECT_EQ (maxDifference (wide, expected, ch), 0.0f) << ch;
+    for (int ch = 2; ch < 4; ++ch)
+        EXPECT_EQ (wide.getMagnitude (ch, 0, preparedBlock), 0.0f) << ch;
 }
 } // namespace
 

@@ -151,6 +151,7 @@ std::unique_ptr<PlainLv2Host::Instance> PlainLv2Host::instantiate (double sample
 
 LV2_URID PlainLv2Host::map (const std::string& uri)
 {
+    const std::lock_guard<std::mutex> lock (urisLock);
     const auto found = std::find (uris.begin(), uris.end(), uri);
     if (found != uris.end())
         return static_cast<LV2_URID> (found - uris.begin()) + 1;
@@ -161,6 +162,7 @@ LV2_URID PlainLv2Host::map (const std::string& uri)
 
 std::string PlainLv2Host::unmap (LV2_URID urid) const
 {
+    const std::lock_guard<std::mutex> lock (urisLock);
     return urid >= 1 && urid <= uris.size() ? uris[urid - 1] : std::string();
 }
 
@@ -185,7 +187,9 @@ int PlainLv2Host::printToLogV (LV2_Log_Handle, LV2_URID, const char* format, va_
 
 const char* PlainLv2Host::unmapCallback (LV2_URID_Unmap_Handle handle, LV2_URID urid)
 {
-    const auto& all = static_cast<PlainLv2Host*> (handle)->uris;
+    const auto& host = *static_cast<PlainLv2Host*> (handle);
+    const std::lock_guard<std::mutex> lock (host.urisLock);
+    const auto& all = host.uris;
     return urid >= 1 && urid <= all.size() ? all[urid - 1].c_str() : nullptr;
 }
 

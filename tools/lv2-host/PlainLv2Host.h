@@ -14,8 +14,10 @@
 #include <lv2/worker/worker.h>
 
 #include <cstdarg>
+#include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -125,7 +127,10 @@ private:
 
     LilvWorld* world = nullptr;
     const LilvPlugin* plugin = nullptr;
-    std::vector<std::string> uris;   // URID n is uris[n - 1]
+    // URID n is uris[n - 1]. Mapped from any thread, as the LV2 core allows; a
+    // deque keeps the texts unmap has handed out where they are.
+    std::deque<std::string> uris;
+    mutable std::mutex urisLock;
     LV2_URID_Map mapFeature { this, mapCallback };
     LV2_URID_Unmap unmapFeature { this, unmapCallback };
     LV2_Log_Log logFeature { this, printToLog, printToLogV };
