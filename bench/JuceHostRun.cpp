@@ -2,7 +2,7 @@
 // hosting and prints the CPU time spent in their processBlock(); see ChainArguments.h.
 #include "ChainArguments.h"
 #include "TestProgramme.h"
-#include "tools/lv2-host/ThreadCpuClock.h"
+#include "tools/test-harnesses/lv2-host/ThreadCpuClock.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

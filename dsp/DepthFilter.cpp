@@ -4,7 +4,6 @@
 
 namespace
 {
-constexpr float butterworthQ = 0.70710677f;
 constexpr double pi = 3.141592653589793;
 } // namespace
 

@@ -5,8 +5,7 @@
 
 namespace
 {
-constexpr float butterworthQ = 0.70710677f;
-constexpr float twoPi = 6.2831855f;
+constexpr float twoPi = juce::MathConstants<float>::twoPi;
 constexpr float minimumCutoffHz = 20.0f;
 } // namespace
 

@@ -90,8 +90,6 @@ public:
     };
 
 private:
-    using Filter = TptFilter;
-    using Delay = LinearDelay;
 
     void runDepthFilter (const juce::AudioBuffer<float>& buffer, int numSamples, int channels, float nyquistLimit);
     void delaySend (int numSamples, int channels);
@@ -106,8 +104,8 @@ private:
 
     DepthFilter depthFilter;
     WavesStage waves;
-    Filter toneFilter;
-    Delay preDelay;
+    TptFilter toneFilter;
+    LinearDelay preDelay;
     SarnReverb reverb;
     int appliedSpaceMode = -1;
     float appliedDamp = -1.0f;

@@ -7,6 +7,9 @@
 #include <cmath>
 #include <vector>
 
+// The resonance of a second-order Butterworth section, 1 / sqrt (2).
+inline constexpr float butterworthQ = 0.70710677f;
+
 // One step of JUCE's trapezoidal state-variable filter, its arithmetic in its
 // order, on a float or on a vector of floats (one channel in each lane).
 template <typename Sample>

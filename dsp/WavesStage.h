@@ -40,15 +40,13 @@ public:
     float getResonatorOutput (size_t channel) const noexcept { return feedbackState[channel]; }
 
 private:
-    using Filter = TptFilter;
-    using Delay = LinearDelay;
 
     void spread (juce::AudioBuffer<float>& output, int numSamples, float spreadPercent);
 
     double sampleRate = 44100.0;
-    Filter resonator;
+    TptFilter resonator;
     std::array<float, maxChannels> feedbackState {};
-    Filter spreadHighpass;
-    Delay spreadDelay;
+    TptFilter spreadHighpass;
+    LinearDelay spreadDelay;
     float phase = 0.0f;
 };

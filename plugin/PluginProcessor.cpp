@@ -1,7 +1,8 @@
 #include "PluginProcessor.h"
 #include "UntrustedText.h"
 
-#include "../ui/PluginEditor.h"
+#include "ui/PluginEditor.h"
+#include "ParameterTable.h"
 #include "ValueFormatters.h"
 
 #include <cmath>
@@ -22,22 +23,35 @@ constexpr float halfPi = 1.5707964f;
 
 using Formatter = juce::String (*) (float, int);
 
-std::unique_ptr<juce::AudioParameterFloat> makeFloat (const juce::String& id, const juce::String& name,
-                                                      float start, float end, float interval, float skew,
-                                                      float defaultValue, Formatter formatter)
+Formatter formatterFor (ValueText text)
 {
-    return std::make_unique<juce::AudioParameterFloat> (
-        juce::ParameterID { id, parameterVersion }, name,
-        juce::NormalisableRange<float> { start, end, interval, skew },
-        defaultValue,
-        juce::AudioParameterFloatAttributes().withStringFromValueFunction (formatter));
+    switch (text)
+    {
+        case ValueText::gain:         return fmtGainInf;
+        case ValueText::frequency:    return fmtFreq;
+        case ValueText::milliseconds: return fmtMs;
+        case ValueText::percent:
+        case ValueText::onOff:
+        case ValueText::choice:       break;
+    }
+    return fmtPercent;
 }
 
-std::unique_ptr<juce::AudioParameterChoice> makeChoice (const juce::String& id, const juce::String& name,
-                                                        const juce::StringArray& entries, int defaultIndex)
+std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParameterSpec& spec)
 {
-    return std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { id, parameterVersion },
-                                                         name, entries, defaultIndex);
+    const juce::ParameterID id { spec.id, parameterVersion };
+    if (spec.text == ValueText::onOff)
+        return std::make_unique<juce::AudioParameterBool> (id, spec.name, spec.defaultValue >= 0.5f);
+    if (spec.text == ValueText::choice)
+    {
+        juce::StringArray entries;
+        for (int i = 0; i < spec.numChoices(); ++i)
+            entries.add (spec.choices[(size_t) i]);
+        return std::make_unique<juce::AudioParameterChoice> (id, spec.name, entries, (int) spec.defaultValue);
+    }
+    return std::make_unique<juce::AudioParameterFloat> (
+        id, spec.name, juce::NormalisableRange<float> { spec.start, spec.end, spec.interval, spec.skew }, spec.defaultValue,
+        juce::AudioParameterFloatAttributes().withStringFromValueFunction (formatterFor (spec.text)));
 }
 } // namespace
 
@@ -56,6 +70,12 @@ QMMorvekUnderwaterEffectAudioProcessor::QMMorvekUnderwaterEffectAudioProcessor()
     inputValue = reader (inputID);
     outputValue = reader (outputID);
     mixValue = reader (mixID);
+
+    size_t next = 0;
+    for (const auto& spec : kParameterTable)
+        if (spec.drives != EngineSetting::none)
+            engineReaders[next++] = { reader (spec.id), spec.drives };
+    jassert (next == engineReaders.size());
 }
 
 QMMorvekUnderwaterEffectAudioProcessor::~QMMorvekUnderwaterEffectAudioProcessor()
@@ -66,32 +86,9 @@ QMMorvekUnderwaterEffectAudioProcessor::~QMMorvekUnderwaterEffectAudioProcessor(
 
 juce::AudioProcessorValueTreeState::ParameterLayout QMMorvekUnderwaterEffectAudioProcessor::createParameterLayout()
 {
-    const juce::StringArray wavesModes { "Deep", "Low", "Medium", "Light" };
-    const juce::StringArray slopes { "12 dB/oct", "24 dB/oct", "48 dB/oct" };
-    const juce::StringArray lfoShapes { "Sine", "Triangle", "Saw", "Square", "Random" };
-    const juce::StringArray spaceModes { "Short", "Standard", "Medium", "Long", "Deep", "Extra Long" };
-
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
-    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { onID, parameterVersion }, onName, true));
-    layout.add (makeFloat (inputID, inputName, -24.0f, 24.0f, 0.01f, 1.0f, 0.0f, fmtGainInf));
-    layout.add (makeFloat (mixID, mixName, 0.0f, 100.0f, 0.01f, 1.0f, 100.0f, fmtPercent));
-    layout.add (makeFloat (outputID, outputName, -24.0f, 24.0f, 0.01f, 1.0f, 0.0f, fmtGainInf));
-    layout.add (makeChoice (wavesModeID, wavesModeName, wavesModes, 2));
-    layout.add (makeFloat (wavesRateID, wavesRateName, 0.01f, 20.0f, 0.001f, 0.3f, 0.4f, fmtFreq));
-    layout.add (makeFloat (wavesDepthID, wavesDepthName, 0.0f, 100.0f, 0.01f, 1.0f, 50.0f, fmtPercent));
-    layout.add (makeFloat (wavesFeedbackID, wavesFeedbackName, 0.0f, 100.0f, 0.01f, 1.0f, 0.0f, fmtPercent));
-    layout.add (makeFloat (wavesSpreadID, wavesSpreadName, 0.0f, 100.0f, 0.01f, 1.0f, 50.0f, fmtPercent));
-    layout.add (makeFloat (depthID, depthName, 0.0f, 100.0f, 0.01f, 1.0f, 80.0f, fmtPercent));
-    layout.add (makeFloat (resonanceID, resonanceName, 0.0f, 100.0f, 0.01f, 1.0f, 30.0f, fmtPercent));
-    layout.add (makeChoice (slopeID, slopeName, slopes, 1));
-    layout.add (makeChoice (lfoShapeID, lfoShapeName, lfoShapes, 0));
-    layout.add (makeFloat (lfoRateID, lfoRateName, 0.01f, 20.0f, 0.001f, 0.3f, 0.25f, fmtFreq));
-    layout.add (makeFloat (lfoDepthID, lfoDepthName, 0.0f, 100.0f, 0.01f, 1.0f, 50.0f, fmtPercent));
-    layout.add (makeChoice (spaceModeID, spaceModeName, spaceModes, 2));
-    layout.add (makeFloat (preDelayID, preDelayName, 0.0f, 250.0f, 0.1f, 1.0f, 0.0f, fmtMs));
-    layout.add (makeFloat (dampID, dampName, 0.0f, 100.0f, 0.01f, 1.0f, 50.0f, fmtPercent));
-    layout.add (makeFloat (toneID, toneName, -100.0f, 100.0f, 0.01f, 1.0f, 40.0f, fmtPercent));
-    layout.add (makeFloat (wetID, wetName, 0.0f, 100.0f, 0.01f, 1.0f, 35.0f, fmtPercent));
+    for (const auto& spec : kParameterTable)
+        layout.add (makeParameter (spec));
     return layout;
 }
 
@@ -231,36 +228,41 @@ QMMorvekUnderwaterEffectAudioProcessor::FiniteReader QMMorvekUnderwaterEffectAud
     return { apvts.getRawParameterValue (parameterID), apvts.getParameter (parameterID) };
 }
 
-float QMMorvekUnderwaterEffectAudioProcessor::finiteValue (const juce::String& parameterID) const
-{
-    return reader (parameterID).load();
-}
-
 float QMMorvekUnderwaterEffectAudioProcessor::cutoffHzForDepth (float depthPercent)
 {
     return 14000.0f * std::pow (0.0014285714f, depthPercent / 100.0f);
 }
 
+// Choices are stored as their index, the raw value truncated toward zero.
+void QMMorvekUnderwaterEffectAudioProcessor::applyEngineSetting (MorvekUnderwaterEffect& target, EngineSetting setting, float value)
+{
+    constexpr auto relaxed = std::memory_order_relaxed;
+    switch (setting)
+    {
+        case EngineSetting::wavesMode:       target.wavesMode.store ((int) value, relaxed); break;
+        case EngineSetting::wavesRate:       target.wavesRate.store (value, relaxed); break;
+        case EngineSetting::wavesDepth:      target.wavesDepth.store (value, relaxed); break;
+        case EngineSetting::wavesFeedback:   target.wavesFeedback.store (value, relaxed); break;
+        case EngineSetting::wavesSpread:     target.wavesSpread.store (value, relaxed); break;
+        case EngineSetting::cutoffFromDepth: target.cutoffHz.store (cutoffHzForDepth (value), relaxed); break;
+        case EngineSetting::resonance:       target.resonance.store (value, relaxed); break;
+        case EngineSetting::slope:           target.slope.store ((int) value, relaxed); break;
+        case EngineSetting::lfoShape:        target.lfoShape.store ((int) value, relaxed); break;
+        case EngineSetting::lfoRate:         target.lfoRate.store (value, relaxed); break;
+        case EngineSetting::lfoDepth:        target.lfoDepth.store (value, relaxed); break;
+        case EngineSetting::spaceMode:       target.spaceMode.store ((int) value, relaxed); break;
+        case EngineSetting::preDelay:        target.preDelayMs.store (value, relaxed); break;
+        case EngineSetting::damp:            target.damp.store (value, relaxed); break;
+        case EngineSetting::tone:            target.tone.store (value, relaxed); break;
+        case EngineSetting::wet:             target.wet.store (value, relaxed); break;
+        case EngineSetting::none:            break;
+    }
+}
+
 void QMMorvekUnderwaterEffectAudioProcessor::updateParameters()
 {
-    const auto index = [this] (const juce::String& id) { return (int) finiteValue (id); };
-
-    engine.wavesMode.store (index (wavesModeID), std::memory_order_relaxed);
-    engine.wavesRate.store (finiteValue (wavesRateID), std::memory_order_relaxed);
-    engine.wavesDepth.store (finiteValue (wavesDepthID), std::memory_order_relaxed);
-    engine.wavesFeedback.store (finiteValue (wavesFeedbackID), std::memory_order_relaxed);
-    engine.wavesSpread.store (finiteValue (wavesSpreadID), std::memory_order_relaxed);
-    engine.cutoffHz.store (cutoffHzForDepth (finiteValue (depthID)), std::memory_order_relaxed);
-    engine.resonance.store (finiteValue (resonanceID), std::memory_order_relaxed);
-    engine.slope.store (index (slopeID), std::memory_order_relaxed);
-    engine.lfoShape.store (index (lfoShapeID), std::memory_order_relaxed);
-    engine.lfoRate.store (finiteValue (lfoRateID), std::memory_order_relaxed);
-    engine.lfoDepth.store (finiteValue (lfoDepthID), std::memory_order_relaxed);
-    engine.spaceMode.store (index (spaceModeID), std::memory_order_relaxed);
-    engine.preDelayMs.store (finiteValue (preDelayID), std::memory_order_relaxed);
-    engine.damp.store (finiteValue (dampID), std::memory_order_relaxed);
-    engine.tone.store (finiteValue (toneID), std::memory_order_relaxed);
-    engine.wet.store (finiteValue (wetID), std::memory_order_relaxed);
+    for (const auto& [value, setting] : engineReaders)
+        applyEngineSetting (engine, setting, value.load());
 }
 
 void QMMorvekUnderwaterEffectAudioProcessor::parameterChanged (const juce::String&, float)

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "../dsp/MorvekUnderwaterEffect.h"
-#include "../presets/MidiLearnManager.h"
+#include "dsp/MorvekUnderwaterEffect.h"
+#include "presets/MidiLearnManager.h"
 #include "ParameterIDs.h"
+#include "ParameterTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -56,6 +57,9 @@ public:
     // "depth" in percent to the depth filter's cutoff: 0 % is 14 kHz, 100 % is 20 Hz.
     static float cutoffHzForDepth (float depthPercent);
 
+    // Stores a parameter's value, in its own unit, into the engine setting it drives.
+    static void applyEngineSetting (MorvekUnderwaterEffect& target, EngineSetting setting, float value);
+
     // The root of the state and of preset files. Documents are matched against
     // this name, not the live tree's type, which a restore may change meanwhile.
     static constexpr const char* stateType = "PARAMETERS";
@@ -87,7 +91,6 @@ private:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void processFrame (juce::AudioBuffer<float>& piece, float inputGain, float outputGain, float mixAmount);
     FiniteReader reader (const juce::String& parameterID) const;
-    float finiteValue (const juce::String& parameterID) const;
 
     int preparedBlockSize = 0;
     int preparedChannels = 0;
@@ -97,6 +100,7 @@ private:
     juce::AudioBuffer<float> bypassCopy, wetCopy;
 
     FiniteReader onValue, inputValue, outputValue, mixValue;
+    std::array<std::pair<FiniteReader, EngineSetting>, numEngineSettings> engineReaders;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QMMorvekUnderwaterEffectAudioProcessor)
 };

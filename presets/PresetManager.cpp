@@ -1,8 +1,8 @@
 #include "PresetManager.h"
 
 #include "EmbeddedFiles.h"
-#include "../plugin/PluginProcessor.h"
-#include "../plugin/UntrustedText.h"
+#include "plugin/PluginProcessor.h"
+#include "plugin/UntrustedText.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 #include "dsp/ConsoleCurves.h"
 #include "dsp/VConsoleEngine.h"
 #include "reference/ReferenceVConsoleEngine.h"
-#include "tools/console-curves/CurveShapes.h"
+#include "tools/generators/console-curves/CurveShapes.h"
 
 #include <gtest/gtest.h>
 #include <juce_core/juce_core.h>

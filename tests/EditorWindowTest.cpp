@@ -2,7 +2,7 @@
 // host does, and keeps a screenshot of it as a test artefact.
 #include "plugin/PluginProcessor.h"
 #include "ui/PluginEditor.h"
-#include "tools/validate/LenientXErrorHandler.h"
+#include "tools/test-harnesses/validate/LenientXErrorHandler.h"
 
 #include <gtest/gtest.h>
 

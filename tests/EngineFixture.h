@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/MorvekUnderwaterEffect.h"
+#include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -11,17 +12,8 @@ class EngineFixture : public testing::Test
 public:
     static void useProcessorDefaults (MorvekUnderwaterEffect& e)
     {
-        e.wavesMode = 2;
-        e.wavesRate = 0.4f;
-        e.wavesDepth = 50.0f;
-        e.wavesFeedback = 0.0f;
-        e.wavesSpread = 50.0f;
-        e.cutoffHz = 74.15f;
-        e.resonance = 30.0f;
-        e.slope = 1;
-        e.lfoShape = 0;
-        e.lfoRate = 0.25f;
-        e.lfoDepth = 50.0f;
+        for (const auto& spec : kParameterTable)
+            QMMorvekUnderwaterEffectAudioProcessor::applyEngineSetting (e, spec.drives, spec.defaultValue);
     }
 
     static juce::AudioBuffer<float> noise (int channels, int samples, juce::int64 seed = 99)

@@ -1,4 +1,5 @@
 #include "ProcessorFixture.h"
+#include "plugin/ParameterTable.h"
 #include "plugin/ValueFormatters.h"
 
 namespace
@@ -166,5 +167,71 @@ TEST_F (ParameterSetTest, TextIsReadInTheParametersOwnUnit)
         auto* parameter = processor.apvts.getParameter (c.id);
         EXPECT_NEAR (parameter->convertFrom0to1 (parameter->getValueForText (c.text)), c.value, 1.0e-4f) << c.id;
     }
+}
+// The hand-written constants and the README name the parameters the table lays out.
+TEST (ParameterTableTest, TheConstantsAndTheReadmeFollowTheTable)
+{
+    const std::pair<const juce::String&, const juce::String&> constants[] {
+        { onID, onName }, { inputID, inputName }, { mixID, mixName }, { outputID, outputName },
+        { wavesModeID, wavesModeName }, { wavesRateID, wavesRateName }, { wavesDepthID, wavesDepthName },
+        { wavesFeedbackID, wavesFeedbackName }, { wavesSpreadID, wavesSpreadName }, { depthID, depthName },
+        { resonanceID, resonanceName }, { slopeID, slopeName }, { lfoShapeID, lfoShapeName }, { lfoRateID, lfoRateName },
+        { lfoDepthID, lfoDepthName }, { spaceModeID, spaceModeName }, { preDelayID, preDelayName }, { dampID, dampName },
+        { toneID, toneName }, { wetID, wetName },
+    };
+    ASSERT_EQ (std::size (constants), kParameterTable.size());
+
+    // Rows of the table under "## Parameters": | `id` | Name | Range | Default | What it does |
+    const auto readme = juce::File (MORVEK_README).loadFileAsString();
+    const auto section = readme.fromFirstOccurrenceOf ("\n## Parameters\n", false, false).upToFirstOccurrenceOf ("\n## ", false, false);
+    juce::StringArray readmeRows;
+    for (const auto& line : juce::StringArray::fromLines (section))
+        if (line.startsWith ("| `"))
+            readmeRows.add (line);
+    ASSERT_EQ (readmeRows.size(), (int) kParameterTable.size());
+
+    for (size_t i = 0; i < kParameterTable.size(); ++i)
+    {
+        const auto& spec = kParameterTable[i];
+        SCOPED_TRACE (spec.id);
+        EXPECT_EQ (constants[i].first, juce::String (spec.id));
+        EXPECT_EQ (constants[i].second, juce::String (spec.name));
+        EXPECT_EQ (kAllParamIDs[i].get(), juce::String (spec.id));
+        const auto cells = juce::StringArray::fromTokens (readmeRows[(int) i], "|", "");
+        ASSERT_GE (cells.size(), 3);
+        EXPECT_EQ (cells[1].trim(), "`" + juce::String (spec.id) + "`");
+        EXPECT_EQ (cells[2].trim(), juce::String (spec.name));
+    }
+}
+
+// Every engine setting follows its parameter: a new processor sounds as one
+// whose twenty parameters were each moved away and set back to their defaults
+// by hand after preparation.
+TEST (ParameterTableTest, ANewProcessorSoundsAsOneSetToEveryDefault)
+{
+    QMMorvekUnderwaterEffectAudioProcessor fresh, setByHand;
+    std::vector<juce::AudioBuffer<float>> outputs;
+    for (auto* p : { &fresh, &setByHand })
+    {
+        p->setRateAndBufferSizeDetails (48000.0, 2048);
+        p->prepareToPlay (48000.0, 2048);
+        if (p == &setByHand)
+            for (auto* parameter : setByHand.getParameters())
+            {
+                parameter->setValueNotifyingHost (parameter->getDefaultValue() < 0.5f ? 1.0f : 0.0f);
+                parameter->setValueNotifyingHost (parameter->getDefaultValue());
+            }
+        juce::AudioBuffer<float> buffer (2, 2048);
+        juce::Random random (7);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 2048; ++i)
+                buffer.setSample (ch, i, random.nextFloat() - 0.5f);
+        juce::MidiBuffer midi;
+        p->processBlock (buffer, midi);
+        outputs.push_back (buffer);
+    }
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 2048; ++i)
+            ASSERT_EQ (outputs[0].getSample (ch, i), outputs[1].getSample (ch, i)) << ch << ", " << i;
 }
 } // namespace

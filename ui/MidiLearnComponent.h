@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../presets/MidiLearnManager.h"
+#include "presets/MidiLearnManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

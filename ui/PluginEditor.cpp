@@ -1,6 +1,6 @@
 #include "PluginEditor.h"
 
-#include "../plugin/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <BinaryData.h>
 

@@ -1,6 +1,6 @@
 #include "TaskbarComponent.h"
 
-#include "../plugin/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 #include "ControlTable.h"
 
 namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../presets/PresetManager.h"
+#include "presets/PresetManager.h"
 #include "BurgerMenuButtonLookAndFeel.h"
 #include "PresetDropdownLookAndFeel.h"
 #include "PresetNavButtonLookAndFeel.h"

@@ -17,12 +17,14 @@
 // is) over its whole range, so that names sharing a word still sound apart.
 // Last, the words' promises to a listener (NamePromises.h: darker, longer,
 // ringing, ...) move the values that carry them well onto the promised side;
-// the preset survey (tools/preset-survey) measures that they are kept.
+// the preset survey (tools/design/preset-survey) measures that they are kept.
 // Presets 1, 5 and 250 are fixed sounds, given whole.
 #include "FactoryPresetNames.h"
 #include "NamePromises.h"
+#include "plugin/ParameterTable.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -126,16 +128,29 @@ const std::map<std::string, Place> places {
 };
 
 // The values of one preset, in the host's parameter order.
+double defaultOf (const char* id) { return parameterSpec (id).defaultValue; }
+
+// A preset's values in the parameters' own units and order, named as the
+// design rules below use them; a value no rule sets keeps its parameter's default.
 struct Preset
 {
-    int on = 1;
-    double input = 0, mix = 100, output = 0;
-    int wavesMode = 2;
-    double wavesRate = 0.4, wavesDepth = 50, wavesFeedback = 0, wavesSpread = 50, depth = 80, resonance = 30;
-    int slope = 1, lfoShape = 0;
-    double lfoRate = 0.25, lfoDepth = 50;
-    int spaceMode = 2;
-    double preDelay = 0, damp = 50, tone = 40, wet = 35;
+    int on = (int) defaultOf ("on");
+    double input = defaultOf ("input"), mix = defaultOf ("mix"), output = defaultOf ("output");
+    int wavesMode = (int) defaultOf ("wavesMode");
+    double wavesRate = defaultOf ("wavesRate"), wavesDepth = defaultOf ("wavesDepth"),
+           wavesFeedback = defaultOf ("wavesFeedback"), wavesSpread = defaultOf ("wavesSpread"),
+           depth = defaultOf ("depth"), resonance = defaultOf ("resonance");
+    int slope = (int) defaultOf ("slope"), lfoShape = (int) defaultOf ("lfoShape");
+    double lfoRate = defaultOf ("lfoRate"), lfoDepth = defaultOf ("lfoDepth");
+    int spaceMode = (int) defaultOf ("spaceMode");
+    double preDelay = defaultOf ("preDelay"), damp = defaultOf ("damp"), tone = defaultOf ("tone"), wet = defaultOf ("wet");
+
+    std::array<double, numParameters> inTableOrder() const
+    {
+        return { (double) on, input, mix, output, (double) wavesMode, wavesRate, wavesDepth, wavesFeedback,
+                 wavesSpread, depth, resonance, (double) slope, (double) lfoShape, lfoRate, lfoDepth,
+                 (double) spaceMode, preDelay, damp, tone, wet };
+    }
 };
 
 // Pairs the preset survey found alike in every measure it takes: one of each
@@ -373,28 +388,13 @@ std::string fixedPoint (double x)
 std::string presetFileText (const Preset& p)
 {
     std::string line = "<PARAMETERS";
-    const auto add = [&line] (const char* id, const std::string& value) { line += std::string (" ") + id + "=\"" + value + "\""; };
-    const auto whole = [] (int x) { return std::to_string (x); };
-    add ("on", whole (p.on));
-    add ("input", fixedPoint (p.input));
-    add ("mix", fixedPoint (p.mix));
-    add ("output", fixedPoint (p.output));
-    add ("wavesMode", whole (p.wavesMode));
-    add ("wavesRate", fixedPoint (p.wavesRate));
-    add ("wavesDepth", fixedPoint (p.wavesDepth));
-    add ("wavesFeedback", fixedPoint (p.wavesFeedback));
-    add ("wavesSpread", fixedPoint (p.wavesSpread));
-    add ("depth", fixedPoint (p.depth));
-    add ("resonance", fixedPoint (p.resonance));
-    add ("slope", whole (p.slope));
-    add ("lfoShape", whole (p.lfoShape));
-    add ("lfoRate", fixedPoint (p.lfoRate));
-    add ("lfoDepth", fixedPoint (p.lfoDepth));
-    add ("spaceMode", whole (p.spaceMode));
-    add ("preDelay", fixedPoint (p.preDelay));
-    add ("damp", fixedPoint (p.damp));
-    add ("tone", fixedPoint (p.tone));
-    add ("wet", fixedPoint (p.wet));
+    const auto values = p.inTableOrder();
+    for (size_t i = 0; i < kParameterTable.size(); ++i)
+    {
+        const auto& spec = kParameterTable[i];
+        const auto text = spec.isWholeNumber() ? std::to_string ((int) values[i]) : fixedPoint (values[i]);
+        line += std::string (" ") + spec.id + "=\"" + text + "\"";
+    }
     return "<?xml version='1.0' encoding='UTF-8'?>\r\n" + line + " />\r\n";
 }
 
