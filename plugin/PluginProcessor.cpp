@@ -1,9 +1,9 @@
 #include "PluginProcessor.h"
-#include "UntrustedText.h"
-
-#include "ui/PluginEditor.h"
 #include "ParameterTable.h"
 #include "ValueFormatters.h"
+
+#include "presets/UntrustedText.h"
+#include "ui/PluginEditor.h"
 
 #include <cmath>
 

@@ -1,8 +1,9 @@
 #include "PresetManager.h"
 
 #include "EmbeddedFiles.h"
+#include "UntrustedText.h"
+
 #include "plugin/PluginProcessor.h"
-#include "plugin/UntrustedText.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 // instructions and malformed references are refused, as are documents nested
 // too deep or too large. Refused text changes nothing; everything this program writes passes.
 #include "ProcessorFixture.h"
-#include "plugin/UntrustedText.h"
+#include "presets/UntrustedText.h"
 #include "presets/PresetManager.h"
 
 namespace

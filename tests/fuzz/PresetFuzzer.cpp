@@ -2,7 +2,7 @@
 // (loadPresetFromXml): no crash, parameters within their ranges, and a file
 // that is refused changes nothing.
 #include "FuzzFixture.h"
-#include "plugin/UntrustedText.h"
+#include "presets/UntrustedText.h"
 #include "presets/PresetManager.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)

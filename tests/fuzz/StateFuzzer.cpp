@@ -1,7 +1,7 @@
 // setStateInformation with any bytes: no crash, parameters within their ranges,
 // and a block that is no state document of ours changes no parameter.
 #include "FuzzFixture.h"
-#include "plugin/UntrustedText.h"
+#include "presets/UntrustedText.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {

@@ -14,20 +14,14 @@ namespace
 {
 std::unique_ptr<juce::AudioPluginInstance> loadVst3()
 {
+    // VST3 hosting alone: the LV2 format would scan the system's bundles for nothing.
     juce::AudioPluginFormatManager formats;
-    formats.addDefaultFormats();
+    formats.addFormat (new juce::VST3PluginFormat());
     const auto bundle = juce::File (MORVEK_VST3_BINARY).getParentDirectory().getParentDirectory().getParentDirectory();
-    for (auto* format : formats.getFormats())
-    {
-        if (format->getName() != "VST3")
-            continue;
-        juce::OwnedArray<juce::PluginDescription> found;
-        format->findAllTypesForFile (found, bundle.getFullPathName());
-        juce::String error;
-        if (! found.isEmpty())
-            return formats.createPluginInstance (*found[0], 48000.0, 256, error);
-    }
-    return nullptr;
+    juce::OwnedArray<juce::PluginDescription> found;
+    formats.getFormat (0)->findAllTypesForFile (found, bundle.getFullPathName());
+    juce::String error;
+    return found.isEmpty() ? nullptr : formats.createPluginInstance (*found[0], 48000.0, 256, error);
 }
 
 TEST (Vst3ThreadsConcurrency, AHostSavesOffTheMessageThreadDuringAutomatedBlocks)
