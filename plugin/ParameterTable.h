@@ -6,7 +6,7 @@
 // starts from this table. Plain C++, so that programs without JUCE read it too.
 
 #include <array>
-#include <string>
+#include <string_view>
 
 enum class ValueText { onOff, choice, gain, percent, frequency, milliseconds };
 
@@ -71,7 +71,7 @@ inline constexpr std::array<ParameterSpec, numParameters> kParameterTable { {
 constexpr const ParameterSpec& parameterSpec (const char* id)
 {
     for (const auto& spec : kParameterTable)
-        if (std::char_traits<char>::compare (spec.id, id, std::char_traits<char>::length (id) + 1) == 0)
+        if (std::string_view (spec.id) == id)
             return spec;
     throw "no such parameter";
 }
