@@ -101,12 +101,25 @@ protected:
         return list;
     }
 
-    // One round of what the editor and the framework do on the message thread:
-    // learn and clear mappings, load presets, read the preset index, flush
-    // automation into the tree, apply queued controller values.
+    // Learning as the window does while blocks arrive: the audio thread, the
+    // only one that may feed the manager MIDI, captures one of its controllers.
+    void learnWhileBlocksArrive (const juce::String& parameterID)
+    {
+        auto& learn = processor.midiLearn;
+        learn.beginLearn();
+        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+        while (learn.getLearnState() != MidiLearnManager::capturedController && juce::Time::getMillisecondCounter() < deadline)
+            learn.timerCallback();
+        learn.assignLearnedTo (parameterID);
+        learn.endLearn();
+    }
+
+    // One round of what the editor and the framework do on the message thread
+    // while blocks arrive: learn and clear mappings, load presets, read the
+    // preset index, flush automation into the tree, apply queued controller values.
     void editAsTheWindowDoes (PresetManager& presets, int round)
     {
-        learn (1 + round % 100, resonanceID);
+        learnWhileBlocksArrive (round % 2 == 0 ? resonanceID : wetID);
         if (round % 3 == 0)
             processor.midiLearn.clearAllMappings();
         presets.loadFactoryPreset (round % 250);
@@ -144,7 +157,7 @@ TEST_F (ConcurrencyTest, MessageThreadWorkWhileBlocksAreProcessed)
         processor.midiLearn.timerCallback();                      // queued controller values applied
         editor->timerCallback();                                  // reads the output level
         if (round % 20 == 5)
-            learn (1 + round % 100, resonanceID);                 // the lookup table rebuilt
+            learnWhileBlocksArrive (resonanceID);                 // the lookup table rebuilt
         if (round % 20 == 10)
             processor.setStateInformation (savedState.getData(), (int) savedState.getSize());
         if (round % 20 == 15)
