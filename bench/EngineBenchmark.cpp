@@ -96,7 +96,7 @@ void reverbAdapter (benchmark::State& state)
     reverb.prepare (blockSize);
     reverb.hall.updateDecay (5);
     reverb.hall.updateDamping (50.0f);
-    timeBlocks (state, [&] (juce::AudioBuffer<float>& buffer) { reverb.process (buffer, blockSize, 2); });
+    timeBlocks (state, [&] (juce::AudioBuffer<float>& buffer) { reverb.process (buffer, 0, blockSize, 2); });
 }
 
 void equaliser (benchmark::State& state)

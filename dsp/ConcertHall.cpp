@@ -17,6 +17,11 @@ constexpr int inputDelaySteps = 480;
 constexpr float tankStepsPerSecond = 24000.0f;
 constexpr float minusLnThousand = -6.907755f;
 
+float tailSecondsOf (int spaceMode)
+{
+    return kTailSeconds[(size_t) std::clamp (spaceMode, 0, (int) kTailSeconds.size() - 1)];
+}
+
 StereoLanes lattice (StereoLanes x, float c, StereoLanes& s) noexcept
 {
     const StereoLanes y = x - c * s;
@@ -73,9 +78,14 @@ void ConcertHall::reset()
                OutputSection { -emphasis, 1.0f, 0.0f, {} } };
 }
 
+double ConcertHall::lowBandDecaySeconds (int spaceMode) noexcept
+{
+    return (double) tailSecondsOf (spaceMode) * lowDecayFactor;
+}
+
 void ConcertHall::updateDecay (int spaceMode)
 {
-    const float requested = kTailSeconds[(size_t) std::clamp (spaceMode, 0, (int) kTailSeconds.size() - 1)];
+    const float requested = tailSecondsOf (spaceMode);
 
     // The control law of the decay knob, normalised and back: returns the
     // requested time to a relative 3e-5, as the tuned gains expect.

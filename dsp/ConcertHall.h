@@ -64,6 +64,8 @@ public:
     void reset();
 
     void updateDecay (int spaceMode);
+    // The low band's decay time (to -60 dB) of a mode at 48 kHz: the slowest part of the tail.
+    static double lowBandDecaySeconds (int spaceMode) noexcept;
     void updateDamping (float dampPercent);
 
     // Audio thread: one tank step on the pairs (l0, l1) and (r0, r1), in place.
@@ -121,7 +123,7 @@ private:
     static constexpr const Topology& topology = kMode0;
     float gainHigh = 0.61632884f, gainLow = 0.72422749f;
     float loopLength = 13452.0f;
-    float lowDecayFactor = 1.5f;
+    static constexpr float lowDecayFactor = 1.5f;
     float dampCutoffHz = 6000.0f, dampGain = 0.063095734f;
     float shelfB0 = 0.47524056f, shelfB1 = 0.40456077f, shelfA1 = 0.1201987f;
 };

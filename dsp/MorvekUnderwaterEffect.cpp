@@ -2,11 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 namespace
 {
 constexpr float twoPi = juce::MathConstants<float>::twoPi;
 constexpr float minimumCutoffHz = 20.0f;
+constexpr int dampingChunk = 32;
+
+float lastStageQFor (float resonancePercent) noexcept { return resonancePercent * 0.01f * 4.0f + 0.5f; }
+float octavesFor (float lfoDepthPercent) noexcept { return lfoDepthPercent * 0.01f * 2.0f; }
 } // namespace
 
 MorvekUnderwaterEffect::MorvekUnderwaterEffect()
@@ -52,9 +58,18 @@ void MorvekUnderwaterEffect::prepare (double newSampleRate, int maxBlockSize, in
     const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) juce::jmax (0, maxBlockSize),
                                         (juce::uint32) numChannels };
 
-    depthFilter.prepare (sampleRate);
+    using GlideTime = std::pair<Glide*, double>;
+    for (auto [glide, seconds] : { GlideTime { &cutoffLog2Hz, glideSeconds.cutoff }, GlideTime { &lastStageQ, glideSeconds.resonance },
+                                   GlideTime { &lfoOctaves, glideSeconds.lfoDepth }, GlideTime { &preDelaySamples, glideSeconds.preDelay },
+                                   GlideTime { &dampPercent, glideSeconds.damp }, GlideTime { &toneSetting, glideSeconds.tone },
+                                   GlideTime { &wetGain, glideSeconds.wet }, GlideTime { &slopeFade, glideSeconds.slope },
+                                   GlideTime { &lfoShapeFade, glideSeconds.lfoShape } })
+        glide->prepare (sampleRate, seconds);
 
-    waves.prepare (sampleRate, maxBlockSize, numChannels);
+    depthFilter.prepare (sampleRate);
+    fadingDepthFilter.prepare (sampleRate);
+
+    waves.prepare (sampleRate, maxBlockSize, numChannels, glideSeconds.waves);
 
     toneFilter.prepare (spec);
     toneFilter.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
@@ -82,14 +97,30 @@ void MorvekUnderwaterEffect::prepare (double newSampleRate, int maxBlockSize, in
 
 void MorvekUnderwaterEffect::reset()
 {
+    constexpr auto relaxed = std::memory_order_relaxed;
+    cutoffTargetHz = cutoffHz.load (relaxed);
+    cutoffLog2Hz.reset (std::log2 (cutoffTargetHz));
+    lastStageQ.reset (lastStageQFor (resonance.load (relaxed)));
+    appliedStages = activeDepthStages (slope.load (relaxed));
+    depthFilter.setStages (appliedStages, lastStageQ.getTarget());
+    slopeFade.reset (1.0f);
+    appliedLfoShape = fadingLfoShape = lfoShape.load (relaxed);
+    lfoShapeFade.reset (1.0f);
+    lfoOctaves.reset (octavesFor (lfoDepth.load (relaxed)));
+    preDelaySamples.reset (wantedPreDelaySamples());
+    dampPercent.reset (damp.load (relaxed));
+    toneSetting.reset (tone.load (relaxed));
+    wetGain.reset (wet.load (relaxed) * 0.01f);
+
     depthFilter.reset();
-    waves.reset();
+    waves.reset (currentWavesSettings());
     toneFilter.reset();
     preDelay.reset();
     reverb.reset();
     appliedSpaceMode = -1;
     appliedDamp = -1.0f;
     equaliser.resetState();
+    console.reset();
     for (auto* bus : { &filteredBus, &wavesBus, &reverbBus })
         bus->clear();
     lfoPhase = randomHold = 0.0f;
@@ -105,10 +136,7 @@ void MorvekUnderwaterEffect::process (juce::AudioBuffer<float>& buffer)
 
     const auto nyquistLimit = (float) (0.49 * sampleRate);
     runDepthFilter (buffer, numSamples, channels, nyquistLimit);
-    waves.process (buffer, wavesBus, numSamples, channels,
-                   { wavesMode.load (std::memory_order_relaxed), wavesRate.load (std::memory_order_relaxed),
-                     wavesDepth.load (std::memory_order_relaxed), wavesFeedback.load (std::memory_order_relaxed),
-                     wavesSpread.load (std::memory_order_relaxed) });
+    waves.process (buffer, wavesBus, numSamples, channels, currentWavesSettings());
 
     equalise (numSamples, channels);
 
@@ -119,10 +147,42 @@ void MorvekUnderwaterEffect::process (juce::AudioBuffer<float>& buffer)
     }
 
     delaySend (numSamples, channels);
-    applySpaceSettings();
-    reverb.process (reverbBus, numSamples, channels);
+    runReverb (numSamples, channels);
     addToneAndWet (buffer, numSamples, channels, nyquistLimit);
     saturate (buffer, numSamples, channels);
+}
+
+WavesStage::Settings MorvekUnderwaterEffect::currentWavesSettings() const noexcept
+{
+    constexpr auto relaxed = std::memory_order_relaxed;
+    return { wavesMode.load (relaxed), wavesRate.load (relaxed), wavesDepth.load (relaxed),
+             wavesFeedback.load (relaxed), wavesSpread.load (relaxed) };
+}
+
+// Whole samples, so that a settled pre-delay never smears.
+float MorvekUnderwaterEffect::wantedPreDelaySamples() const noexcept
+{
+    const auto wanted = (int) ((double) preDelayMs.load (std::memory_order_relaxed) * 0.001 * sampleRate);
+    return (float) juce::jlimit (0, preDelay.getMaximumDelayInSamples(), wanted);
+}
+
+double MorvekUnderwaterEffect::tailSeconds (double rate, float gainAboveUnityDb) const noexcept
+{
+    constexpr auto relaxed = std::memory_order_relaxed;
+    // The waves and the hall can build up above their input: fall that much further.
+    constexpr double buildUpDb = 12.0;
+    const double fallDb = 90.0 + buildUpDb + juce::jmax (0.0f, gainAboveUnityDb);
+
+    const float feedback = wavesFeedback.load (relaxed);
+    if (! (feedback < WavesStage::selfSustainingFeedbackPercent) || ! (rate > 0.0))
+        return std::numeric_limits<double>::infinity();
+    const double waveRing = WavesStage::ringSeconds (wavesMode.load (relaxed), feedback, fallDb);
+
+    // The hall's low band decays slowest, whatever the damping (a high shelf);
+    // its tank steps at half the host's rate, tuned for 48 kHz.
+    const double hall = quillmere::ConcertHall::lowBandDecaySeconds (spaceMode.load (relaxed)) * (48000.0 / rate) * fallDb / 60.0;
+    const double preDelaySeconds = juce::jlimit (0.0, 0.25, (double) preDelayMs.load (relaxed) * 0.001);
+    return 1.1 * (preDelaySeconds + waveRing + hall) + 0.5;
 }
 
 void MorvekUnderwaterEffect::growEqScratch (int numSamples)
@@ -175,32 +235,115 @@ void MorvekUnderwaterEffect::saturate (juce::AudioBuffer<float>& buffer, int num
     }
 }
 
+// Audio thread: a new slope starts a crossfade from the filter as it was.
+void MorvekUnderwaterEffect::retargetDepthFilter()
+{
+    constexpr auto relaxed = std::memory_order_relaxed;
+    const int stages = activeDepthStages (slope.load (relaxed));
+    if (stages != appliedStages)
+    {
+        fadingDepthFilter = depthFilter;
+        appliedStages = stages;
+        slopeFade.reset (0.0f);
+        slopeFade.setTarget (1.0f);
+    }
+
+    lastStageQ.setTarget (lastStageQFor (resonance.load (relaxed)));
+    if (! lastStageQ.isGliding())
+        depthFilter.setStages (stages, lastStageQ.getTarget());
+
+    const float hz = cutoffHz.load (relaxed);
+    if (hz != cutoffTargetHz)
+    {
+        cutoffTargetHz = hz;
+        cutoffLog2Hz.setTarget (std::log2 (hz));
+    }
+    lfoOctaves.setTarget (octavesFor (lfoDepth.load (relaxed)));
+
+    const int shape = lfoShape.load (relaxed);
+    if (shape != appliedLfoShape)
+    {
+        fadingLfoShape = appliedLfoShape;
+        appliedLfoShape = shape;
+        lfoShapeFade.reset (0.0f);
+        lfoShapeFade.setTarget (1.0f);
+    }
+}
+
 // Audio thread: the depth filter, its cutoff swept by the LFO sample by sample.
+// Whatever glides is computed per sample only while it glides.
 void MorvekUnderwaterEffect::runDepthFilter (const juce::AudioBuffer<float>& buffer, int numSamples, int channels, float nyquistLimit)
 {
-    const int stages = activeDepthStages (slope.load (std::memory_order_relaxed));
-    depthFilter.setStages (stages, resonance.load (std::memory_order_relaxed) * 0.01f * 4.0f + 0.5f);
+    retargetDepthFilter();
 
-    const float octaves = lfoDepth.load (std::memory_order_relaxed) * 0.01f * 2.0f;
-    const int shape = lfoShape.load (std::memory_order_relaxed);
+    const bool qGliding = lastStageQ.isGliding();
+    const bool cutoffGliding = cutoffLog2Hz.isGliding() || lfoOctaves.isGliding();
+    const bool fading = slopeFade.isGliding() || lfoShapeFade.isGliding();
+    const int shape = appliedLfoShape, oldShape = fadingLfoShape;
+    float baseCutoffHz = cutoffTargetHz;
+    float octaves = lfoOctaves.getTarget();
     const auto lfoInc = (float) (lfoRate.load (std::memory_order_relaxed) / sampleRate);
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const float lfo = lfoValue (shape, lfoPhase, randomHold);
-        depthFilter.setCutoffFrequency (modulatedCutoffHz (lfo, octaves, cutoffHz.load (std::memory_order_relaxed), nyquistLimit));
+        if (qGliding)
+            depthFilter.setStages (appliedStages, lastStageQ.next());
+        if (cutoffGliding)
+        {
+            const float log2Hz = cutoffLog2Hz.next();
+            baseCutoffHz = cutoffLog2Hz.isGliding() ? std::exp2 (log2Hz) : cutoffTargetHz;
+            octaves = lfoOctaves.next();
+        }
+
+        float lfo = lfoValue (shape, lfoPhase, randomHold);
+        float fadeIn = 1.0f;
+        if (fading)
+        {
+            const float shapeFade = lfoShapeFade.next();
+            if (lfoShapeFade.isGliding())
+            {
+                const float old = lfoValue (oldShape, lfoPhase, randomHold);
+                lfo = old + shapeFade * (lfo - old);
+            }
+            fadeIn = slopeFade.next();
+        }
+        const float cutoff = modulatedCutoffHz (lfo, octaves, baseCutoffHz, nyquistLimit);
+        depthFilter.setCutoffFrequency (cutoff);
+        const bool slopeFading = fadeIn < 1.0f;
+        if (slopeFading)
+            fadingDepthFilter.setCutoffFrequency (cutoff);
 
         if (channels == 2)
         {
             float left = buffer.getSample (0, i), right = buffer.getSample (1, i);
-            depthFilter.processStereo (left, right);
+            if (slopeFading)
+            {
+                float oldLeft = left, oldRight = right;
+                fadingDepthFilter.processStereo (oldLeft, oldRight);
+                depthFilter.processStereo (left, right);
+                left = oldLeft + fadeIn * (left - oldLeft);
+                right = oldRight + fadeIn * (right - oldRight);
+            }
+            else
+            {
+                depthFilter.processStereo (left, right);
+            }
             filteredBus.setSample (0, i, left);
             filteredBus.setSample (1, i, right);
         }
         else
         {
             for (int ch = 0; ch < channels; ++ch)
-                filteredBus.setSample (ch, i, depthFilter.processSample (ch, buffer.getSample (ch, i)));
+            {
+                const float x = buffer.getSample (ch, i);
+                float y = depthFilter.processSample (ch, x);
+                if (slopeFading)
+                {
+                    const float old = fadingDepthFilter.processSample (ch, x);
+                    y = old + fadeIn * (y - old);
+                }
+                filteredBus.setSample (ch, i, y);
+            }
         }
 
         const float previousLfoPhase = lfoPhase;
@@ -215,22 +358,31 @@ void MorvekUnderwaterEffect::runDepthFilter (const juce::AudioBuffer<float>& buf
     }
 }
 
-// Audio thread: the send delayed by whole samples, so the pre-delay never smears.
+// Audio thread: the send, pre-delayed. A new time moves the read position
+// sample by sample instead of jumping, and arrives on a whole sample.
 void MorvekUnderwaterEffect::delaySend (int numSamples, int channels)
 {
-    const auto wanted = (int) ((double) preDelayMs.load (std::memory_order_relaxed) * 0.001 * sampleRate);
-    preDelay.setDelay ((float) juce::jlimit (0, preDelay.getMaximumDelayInSamples(), wanted));
+    preDelaySamples.setTarget (wantedPreDelaySamples());
+    const bool gliding = preDelaySamples.isGliding();
+    if (! gliding)
+        preDelay.setDelay (preDelaySamples.getTarget());
 
     for (int i = 0; i < numSamples; ++i)
+    {
+        if (gliding)
+            preDelay.setDelay (preDelaySamples.next());
         for (int ch = 0; ch < channels; ++ch)
         {
             preDelay.pushSample (ch, reverbBus.getSample (ch, i));
             reverbBus.setSample (ch, i, preDelay.popSample (ch));
         }
+    }
 }
 
-// Audio thread: the hall's coefficients are recomputed only when their setting moved.
-void MorvekUnderwaterEffect::applySpaceSettings()
+// Audio thread: the hall's coefficients are recomputed only when their setting
+// moved; a damping on the move is set anew every few samples, as each setting
+// costs a power and a logarithm.
+void MorvekUnderwaterEffect::runReverb (int numSamples, int channels)
 {
     const int mode = spaceMode.load (std::memory_order_relaxed);
     if (mode != appliedSpaceMode)
@@ -239,11 +391,27 @@ void MorvekUnderwaterEffect::applySpaceSettings()
         appliedSpaceMode = mode;
     }
 
-    const float dampPercent = damp.load (std::memory_order_relaxed);
-    if (! (dampPercent == appliedDamp))
+    dampPercent.setTarget (damp.load (std::memory_order_relaxed));
+    if (! dampPercent.isGliding())
     {
-        reverb.hall.updateDamping (dampPercent);
-        appliedDamp = dampPercent;
+        applyDamping (dampPercent.getTarget());
+        reverb.process (reverbBus, 0, numSamples, channels);
+        return;
+    }
+    for (int start = 0; start < numSamples; start += dampingChunk)
+    {
+        const int length = std::min (dampingChunk, numSamples - start);
+        applyDamping (dampPercent.skip (length));
+        reverb.process (reverbBus, start, length, channels);
+    }
+}
+
+void MorvekUnderwaterEffect::applyDamping (float percent)
+{
+    if (! (percent == appliedDamp))
+    {
+        reverb.hall.updateDamping (percent);
+        appliedDamp = percent;
     }
 }
 
@@ -251,20 +419,29 @@ void MorvekUnderwaterEffect::applySpaceSettings()
 // added to the direct signal.
 void MorvekUnderwaterEffect::addToneAndWet (juce::AudioBuffer<float>& buffer, int numSamples, int channels, float nyquistLimit)
 {
-    toneFilter.setCutoffFrequency (toneCutoffHz (tone.load (std::memory_order_relaxed), nyquistLimit));
-    const float wetGain = wet.load (std::memory_order_relaxed) * 0.01f;
+    toneSetting.setTarget (tone.load (std::memory_order_relaxed));
+    wetGain.setTarget (wet.load (std::memory_order_relaxed) * 0.01f);
+    const bool toneGliding = toneSetting.isGliding();
+    const bool wetGliding = wetGain.isGliding();
+    if (! toneGliding)
+        toneFilter.setCutoffFrequency (toneCutoffHz (toneSetting.getTarget(), nyquistLimit));
+    float gain = wetGain.getTarget();
 
     for (int i = 0; i < numSamples; ++i)
     {
+        if (toneGliding)
+            toneFilter.setCutoffFrequency (toneCutoffHz (toneSetting.next(), nyquistLimit));
+        if (wetGliding)
+            gain = wetGain.next();
         if (channels == 2)
         {
             float left = reverbBus.getSample (0, i), right = reverbBus.getSample (1, i);
             toneFilter.processStereo (left, right);
-            buffer.setSample (0, i, left * wetGain + wavesBus.getSample (0, i));
-            buffer.setSample (1, i, right * wetGain + wavesBus.getSample (1, i));
+            buffer.setSample (0, i, left * gain + wavesBus.getSample (0, i));
+            buffer.setSample (1, i, right * gain + wavesBus.getSample (1, i));
             continue;
         }
         for (int ch = 0; ch < channels; ++ch)
-            buffer.setSample (ch, i, toneFilter.processSample (ch, reverbBus.getSample (ch, i)) * wetGain + wavesBus.getSample (ch, i));
+            buffer.setSample (ch, i, toneFilter.processSample (ch, reverbBus.getSample (ch, i)) * gain + wavesBus.getSample (ch, i));
     }
 }

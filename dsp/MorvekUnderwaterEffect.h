@@ -5,6 +5,7 @@
 
 #include "ConcertHall.h"
 #include "DepthFilter.h"
+#include "Glide.h"
 #include "LinearDelay.h"
 #include "TptFilter.h"
 #include "OrvaneP1AProcessor.h"
@@ -20,14 +21,31 @@
 // waves resonator in parallel, their sum sent through a pre-delayed hall reverb
 // whose toned return is added back, and a console saturation last.
 // The processor writes the settings from any thread; the audio thread
-// reads each once per block (cutoffHz once per sample).
+// reads each once per block, and a setting that changed glides to its new
+// value over the time the processor gave it (a choice crossfades).
 class MorvekUnderwaterEffect
 {
 public:
     MorvekUnderwaterEffect();
 
+    // How long each setting takes to reach a new value. None glides unless
+    // told; takes effect at the next prepare.
+    struct GlideSeconds
+    {
+        WavesStage::GlideSeconds waves;
+        double cutoff = 0.0, resonance = 0.0, slope = 0.0, lfoShape = 0.0, lfoDepth = 0.0,
+               preDelay = 0.0, damp = 0.0, tone = 0.0, wet = 0.0;
+    };
+    void setGlideSeconds (const GlideSeconds& glides) { glideSeconds = glides; }
+
     void prepare (double newSampleRate, int maxBlockSize, int outputChannels);
+    // Clears every stage's memory; the settings start where they are, with no glide.
     void reset();
+
+    // Any thread, without a lock: how long the output takes to fall below
+    // -90 dBFS after an input at full scale, raised by the given gain, stops.
+    // Infinite where the waves sustain themselves.
+    double tailSeconds (double rate, float gainAboveUnityDb) const noexcept;
 
     // Audio thread: processes the processor's wet copy in place. Allocates nothing.
     void process (juce::AudioBuffer<float>& buffer);
@@ -77,7 +95,7 @@ public:
         void prepare (int maxBlockSize);
         void reset();
         // Audio thread: replaces channels 0 and 1 (channel 0 alone in mono) with the return.
-        void process (juce::AudioBuffer<float>& bus, int numSamples, int channels);
+        void process (juce::AudioBuffer<float>& bus, int startSample, int numSamples, int channels);
 
         quillmere::ConcertHall hall;
 
@@ -91,9 +109,13 @@ public:
 
 private:
 
+    WavesStage::Settings currentWavesSettings() const noexcept;
+    float wantedPreDelaySamples() const noexcept;
+    void retargetDepthFilter();
     void runDepthFilter (const juce::AudioBuffer<float>& buffer, int numSamples, int channels, float nyquistLimit);
     void delaySend (int numSamples, int channels);
-    void applySpaceSettings();
+    void runReverb (int numSamples, int channels);
+    void applyDamping (float dampPercent);
     void addToneAndWet (juce::AudioBuffer<float>& buffer, int numSamples, int channels, float nyquistLimit);
     void equalise (int numSamples, int channels);
     void growEqScratch (int numSamples);
@@ -101,6 +123,15 @@ private:
 
     double sampleRate = 44100.0;
     int numChannels = 2;
+
+    GlideSeconds glideSeconds;
+    Glide cutoffLog2Hz, lastStageQ, lfoOctaves, preDelaySamples, dampPercent, toneSetting, wetGain;
+    float cutoffTargetHz = 0.0f;
+
+    // A new slope fades the filter in from the old one, a new LFO shape from the old shape.
+    Glide slopeFade, lfoShapeFade;
+    int appliedStages = 0, appliedLfoShape = 0, fadingLfoShape = 0;
+    DepthFilter fadingDepthFilter;
 
     DepthFilter depthFilter;
     WavesStage waves;

@@ -21,10 +21,10 @@ void MorvekUnderwaterEffect::SarnReverb::reset()
 // Audio thread. The core eats sample pairs: an odd sample left over waits for
 // the next block, and one output sample is always held back, so the return is
 // exactly one sample late whatever the block lengths.
-void MorvekUnderwaterEffect::SarnReverb::process (juce::AudioBuffer<float>& bus, int numSamples, int channels)
+void MorvekUnderwaterEffect::SarnReverb::process (juce::AudioBuffer<float>& bus, int startSample, int numSamples, int channels)
 {
-    const float* inL = bus.getReadPointer (0);
-    const float* inR = bus.getReadPointer (channels >= 2 ? 1 : 0);
+    const float* inL = bus.getReadPointer (0, startSample);
+    const float* inR = bus.getReadPointer (channels >= 2 ? 1 : 0, startSample);
 
     int k = 0;
     if (hasPending == 1)
@@ -49,7 +49,7 @@ void MorvekUnderwaterEffect::SarnReverb::process (juce::AudioBuffer<float>& bus,
     }
 
     const auto writeReturn = [&] (int channel, const std::vector<float>& staged, float held) {
-        float* out = bus.getWritePointer (channel);
+        float* out = bus.getWritePointer (channel, startSample);
         if (outputOffset == 1)
         {
             out[0] = held;

@@ -2,12 +2,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
 constexpr float twoPi = juce::MathConstants<float>::twoPi;
 constexpr float maximumFeedback = 0.95f;
 const double eulersNumber = std::exp (1.0);
+
+float feedbackGain (float feedbackPercent) noexcept
+{
+    return juce::jlimit (0.0f, maximumFeedback, feedbackPercent * 0.01f * maximumFeedback);
+}
+
+// The share of the mid signal moved to the sides.
+float sideFor (float spreadPercent) noexcept
+{
+    return std::min (0.5f, spreadPercent * 0.01f * 0.5f);
+}
 } // namespace
 
 // The soft clip, in double through exp: tanh (x) = (e^(2x+1) - e) / (e^(2x+1) + e).
@@ -34,9 +46,24 @@ float WavesStage::registerHz (int mode) noexcept
     }
 }
 
-void WavesStage::prepare (double newSampleRate, int maxBlockSize, int channels)
+double WavesStage::ringSeconds (int mode, float feedbackPercent, double decibels) noexcept
+{
+    // Closing the loop narrows the band-pass (Q 2) by one minus the loop gain:
+    // the envelope's time constant is Q / (pi f (1 - k)).
+    const double loopGain = 2.0 * juce::jlimit (0.0, (double) maximumFeedback, feedbackPercent * 0.01 * maximumFeedback);
+    if (loopGain >= 1.0)
+        return std::numeric_limits<double>::infinity();
+    const double timeConstant = 2.0 / (juce::MathConstants<double>::pi * registerHz (mode) * (1.0 - loopGain));
+    return decibels / (20.0 * std::log10 (eulersNumber)) * timeConstant;
+}
+
+void WavesStage::prepare (double newSampleRate, int maxBlockSize, int channels, const GlideSeconds& glides)
 {
     sampleRate = newSampleRate;
+    registerLog2Hz.prepare (sampleRate, glides.mode);
+    level.prepare (sampleRate, glides.depth);
+    feedback.prepare (sampleRate, glides.feedback);
+    spreadPercent.prepare (sampleRate, glides.spread);
     const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) juce::jmax (0, maxBlockSize),
                                         (juce::uint32) juce::jmax (1, channels) };
 
@@ -54,8 +81,13 @@ void WavesStage::prepare (double newSampleRate, int maxBlockSize, int channels)
     reset();
 }
 
-void WavesStage::reset()
+void WavesStage::reset (const Settings& current)
 {
+    registerLog2Hz.reset (std::log2 (registerHz (current.mode)));
+    registerTargetHz = registerHz (current.mode);
+    level.reset (current.depthPercent * 0.01f);
+    feedback.reset (feedbackGain (current.feedbackPercent));
+    spreadPercent.reset (current.spreadPercent);
     resonator.reset();
     spreadHighpass.reset();
     spreadDelay.reset();
@@ -63,25 +95,54 @@ void WavesStage::reset()
     phase = 0.0f;
 }
 
+void WavesStage::retarget (const Settings& settings)
+{
+    if (registerHz (settings.mode) != registerTargetHz)
+    {
+        registerTargetHz = registerHz (settings.mode);
+        registerLog2Hz.setTarget (std::log2 (registerTargetHz));
+    }
+    level.setTarget (settings.depthPercent * 0.01f);
+    feedback.setTarget (feedbackGain (settings.feedbackPercent));
+    spreadPercent.setTarget (settings.spreadPercent);
+}
+
 void WavesStage::process (const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& output,
                           int numSamples, int channels, const Settings& settings)
 {
+    retarget (settings);
     const auto nyquistLimit = (float) (0.49 * sampleRate);
-    resonator.setCutoffFrequency (std::min (nyquistLimit, registerHz (settings.mode)));
-    const float feedback = juce::jlimit (0.0f, maximumFeedback, settings.feedbackPercent * 0.01f * maximumFeedback);
-    const float level = settings.depthPercent * 0.01f;
     const auto increment = (float) (settings.rateHz / sampleRate);
 
+    // The register glides in octaves; the resonator's tangent is taken per sample only then.
+    const bool registerGliding = registerLog2Hz.isGliding();
+    if (! registerGliding)
+        resonator.setCutoffFrequency (std::min (nyquistLimit, registerTargetHz));
+    const bool levelsGliding = level.isGliding() || feedback.isGliding();
+    float swellLevel = level.getTarget();
+    float feedbackNow = feedback.getTarget();
+
     // Without feedback the soft clip adds nothing but cost (a signed zero at most).
-    const bool fedBack = feedback > 0.0f;
     const auto excite = [&] (int ch, int i)
     {
         const float x = input.getSample (ch, i);
-        return fedBack ? x + feedback * softClip (feedbackState[(size_t) ch]) : x;
+        return feedbackNow > 0.0f ? x + feedbackNow * softClip (feedbackState[(size_t) ch]) : x;
     };
+
     for (int i = 0; i < numSamples; ++i)
     {
-        const float gain = (std::sin (twoPi * phase) * 0.5f + 0.5f) * level;
+        if (registerGliding)
+        {
+            const float log2Hz = registerLog2Hz.next();
+            resonator.setCutoffFrequency (std::min (nyquistLimit, registerLog2Hz.isGliding() ? std::exp2 (log2Hz) : registerTargetHz));
+        }
+        if (levelsGliding)
+        {
+            swellLevel = level.next();
+            feedbackNow = feedback.next();
+        }
+        const float gain = (std::sin (twoPi * phase) * 0.5f + 0.5f) * swellLevel;
+
         if (channels == 2)
         {
             float left = excite (0, i), right = excite (1, i);
@@ -94,35 +155,48 @@ void WavesStage::process (const juce::AudioBuffer<float>& input, juce::AudioBuff
             for (int ch = 0; ch < channels; ++ch)
                 feedbackState[(size_t) ch] = resonator.processSample (ch, excite (ch, i));
         }
+
         for (int ch = 0; ch < channels; ++ch)
             output.setSample (ch, i, feedbackState[(size_t) ch] * gain);
+
         phase += increment;
         if (phase >= 1.0f)
             phase -= 1.0f;
     }
 
     if (channels >= 2)
-        spread (output, numSamples, settings.spreadPercent);
+        spread (output, numSamples);
 }
 
-// Widens the waves without moving their centre.
-void WavesStage::spread (juce::AudioBuffer<float>& output, int numSamples, float spreadPercent)
+// Widens the waves without moving their centre. Unwidened, the delayed side
+// signal still runs, so that widening starts from it without a click.
+void WavesStage::spread (juce::AudioBuffer<float>& output, int numSamples)
 {
-    if (! (spreadPercent > 0.01f))
-        return;
+    const bool gliding = spreadPercent.isGliding();
+    const bool widened = gliding || spreadPercent.getTarget() > 0.01f;
 
-    const float side = std::min (0.5f, spreadPercent * 0.01f * 0.5f);
-    spreadDelay.setDelay ((float) ((side * 0.013 + 0.002) * sampleRate));
-    const float direct = 1.0f - side * side;
+    const auto delayFor = [this] (float side) { return (float) ((side * 0.013 + 0.002) * sampleRate); };
+    float side = sideFor (spreadPercent.getTarget());
+    spreadDelay.setDelay (delayFor (side));
+    float direct = 1.0f - side * side;
 
     float* left = output.getWritePointer (0);
     float* right = output.getWritePointer (1);
     for (int i = 0; i < numSamples; ++i)
     {
+        if (gliding)
+        {
+            side = sideFor (spreadPercent.next());
+            spreadDelay.setDelay (delayFor (side));
+            direct = 1.0f - side * side;
+        }
         const float mid = (left[i] + right[i]) * 0.5f;
         spreadDelay.pushSample (0, spreadHighpass.processSample (0, mid));
-        const float widened = side * spreadDelay.popSample (0);
-        left[i] = direct * left[i] + widened;
-        right[i] = direct * right[i] - widened;
+        const float delayedSide = spreadDelay.popSample (0);
+        if (widened)
+        {
+            left[i] = direct * left[i] + side * delayedSide;
+            right[i] = direct * right[i] - side * delayedSide;
+        }
     }
 }

@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "Glide.h"
 #include "LinearDelay.h"
 #include "TptFilter.h"
 
@@ -25,10 +26,28 @@ public:
         float spreadPercent = 50.0f;
     };
 
-    void prepare (double newSampleRate, int maxBlockSize, int channels);
-    void reset();
+    // How long each setting takes to reach a new value; none glides by default.
+    struct GlideSeconds
+    {
+        double mode = 0.0, depth = 0.0, feedback = 0.0, spread = 0.0;
+    };
+
+    // From this feedback up, the resonator's loop gain reaches one (its band-pass
+    // peaks at its Q of 2) and it sustains itself, bounded by the soft clip.
+    static constexpr float selfSustainingFeedbackPercent = 52.6f;
+
+    // Seconds for the resonator's ringing to fall by the given decibels.
+    static double ringSeconds (int mode, float feedbackPercent, double decibels) noexcept;
+
+    void prepare (double newSampleRate, int maxBlockSize, int channels, const GlideSeconds& glides);
+    void prepare (double newSampleRate, int maxBlockSize, int channels) { prepare (newSampleRate, maxBlockSize, channels, GlideSeconds()); }
+
+    // Clears the ringing; the settings start at these values, with no glide.
+    void reset (const Settings& current);
+    void reset() { reset (Settings()); }
 
     // Audio thread: the waves of the input's first channels into the output's.
+    // Settings that changed since the last block glide to their new values.
     void process (const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& output,
                   int numSamples, int channels, const Settings& settings);
 
@@ -41,7 +60,8 @@ public:
 
 private:
 
-    void spread (juce::AudioBuffer<float>& output, int numSamples, float spreadPercent);
+    void retarget (const Settings& settings);
+    void spread (juce::AudioBuffer<float>& output, int numSamples);
 
     double sampleRate = 44100.0;
     TptFilter resonator;
@@ -49,4 +69,6 @@ private:
     TptFilter spreadHighpass;
     LinearDelay spreadDelay;
     float phase = 0.0f;
+    Glide registerLog2Hz, level, feedback, spreadPercent;
+    float registerTargetHz = 0.0f;
 };

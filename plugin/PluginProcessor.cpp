@@ -17,7 +17,6 @@ const std::array<std::reference_wrapper<const juce::String>, 20> kAllParamIDs {
 namespace
 {
 constexpr int parameterVersion = 1;
-constexpr float onOffRampSeconds = 0.012f;
 constexpr float outputLevelDecayPerBlock = 0.85f;
 constexpr float halfPi = 1.5707964f;
 
@@ -35,6 +34,11 @@ Formatter formatterFor (ValueText text)
         case ValueText::choice:       break;
     }
     return fmtPercent;
+}
+
+double glideSecondsOf (const juce::String& id)
+{
+    return parameterSpec (id.toRawUTF8()).glideMs * 0.001;
 }
 
 std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParameterSpec& spec)
@@ -76,6 +80,9 @@ QMMorvekUnderwaterEffectAudioProcessor::QMMorvekUnderwaterEffectAudioProcessor()
         if (spec.drives != EngineSetting::none)
             engineReaders[next++] = { reader (spec.id), spec.drives };
     jassert (next == engineReaders.size());
+
+    engine.setGlideSeconds (engineGlideSeconds());
+    updateParameters();
 }
 
 QMMorvekUnderwaterEffectAudioProcessor::~QMMorvekUnderwaterEffectAudioProcessor()
@@ -105,25 +112,70 @@ bool QMMorvekUnderwaterEffectAudioProcessor::isBusesLayoutSupported (const Buses
     return layouts.getMainInputChannelSet() == out;
 }
 
+// The engine starts from the settings in force, so they are copied in first.
 void QMMorvekUnderwaterEffectAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
+    updateParameters();
     const int outputChannels = getTotalNumOutputChannels();
     engine.prepare (sampleRate, samplesPerBlock, outputChannels);
 
-    onGain.reset (sampleRate, onOffRampSeconds);
-    onGain.setCurrentAndTargetValue (onValue.load() >= 0.5f ? 1.0f : 0.0f);
+    onGain.reset (sampleRate, glideSecondsOf (onID));
+    onGain.setCurrentAndTargetValue (onTarget());
+    inputGain.prepare (sampleRate, glideSecondsOf (inputID));
+    outputGain.prepare (sampleRate, glideSecondsOf (outputID));
+    mixAmount.prepare (sampleRate, glideSecondsOf (mixID));
+    targetFrameGains (true);
 
     preparedChannels = juce::jmax (getTotalNumInputChannels(), outputChannels);
     bypassCopy.setSize (preparedChannels, samplesPerBlock, false, false, true);
     wetCopy.setSize (preparedChannels, samplesPerBlock, false, false, true);
+    frameGains.setSize (3, samplesPerBlock, false, false, true);
 
     preparedBlockSize = samplesPerBlock;
-    updateParameters();
+    startAtValuesOnNextBlock = true;
 }
 
 void QMMorvekUnderwaterEffectAudioProcessor::releaseResources()
 {
     engine.reset();
+}
+
+void QMMorvekUnderwaterEffectAudioProcessor::reset()
+{
+    updateParameters();
+    engine.reset();
+    onGain.setCurrentAndTargetValue (onTarget());
+    targetFrameGains (true);
+    startAtValuesOnNextBlock = true;
+}
+
+// The frame's gains head for the parameters' values, or start there.
+void QMMorvekUnderwaterEffectAudioProcessor::targetFrameGains (bool startThere)
+{
+    const float input = juce::Decibels::decibelsToGain (inputValue.load(), -24.0f);
+    const float output = juce::Decibels::decibelsToGain (outputValue.load(), -24.0f);
+    const float mix = juce::jlimit (0.0f, 1.0f, mixValue.load() * 0.01f);
+    if (startThere)
+    {
+        inputGain.reset (input);
+        outputGain.reset (output);
+        mixAmount.reset (mix);
+        return;
+    }
+    inputGain.setTarget (input);
+    outputGain.setTarget (output);
+    mixAmount.setTarget (mix);
+}
+
+float QMMorvekUnderwaterEffectAudioProcessor::onTarget() const
+{
+    return onValue.load() >= 0.5f ? 1.0f : 0.0f;
+}
+
+double QMMorvekUnderwaterEffectAudioProcessor::getTailLengthSeconds() const
+{
+    const float gainAboveUnityDb = juce::jmax (0.0f, inputValue.load()) + juce::jmax (0.0f, outputValue.load());
+    return engine.tailSeconds (getSampleRate() > 0.0 ? getSampleRate() : 44100.0, gainAboveUnityDb);
 }
 
 // Audio thread. Allocates only for a block that arrives before any preparation.
@@ -148,16 +200,20 @@ void QMMorvekUnderwaterEffectAudioProcessor::processBlock (juce::AudioBuffer<flo
     for (int ch = getTotalNumInputChannels(); ch < channels; ++ch)
         buffer.clear (ch, 0, numSamples);
 
-    const float inputGain = juce::Decibels::decibelsToGain (inputValue.load(), -24.0f);
-    const float outputGain = juce::Decibels::decibelsToGain (outputValue.load(), -24.0f);
-    const float mixAmount = juce::jlimit (0.0f, 1.0f, mixValue.load() * 0.01f);
-    onGain.setTargetValue (onValue.load() >= 0.5f ? 1.0f : 0.0f);
+    // Values a host sets before the first block after preparing or a reset
+    // (an LV2 host sends them with it) are where the sound starts, not glides;
+    // "On" still crossfades.
+    const bool firstBlock = startAtValuesOnNextBlock.exchange (false);
+    if (firstBlock)
+        engine.reset();
+    targetFrameGains (firstBlock);
+    onGain.setTargetValue (onTarget());
 
     for (int start = 0; start < numSamples; start += preparedBlockSize)
     {
         juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), channels, start,
                                         juce::jmin (preparedBlockSize, numSamples - start));
-        processFrame (piece, inputGain, outputGain, mixAmount);
+        processFrame (piece);
     }
 
     float peak = 0.0f;
@@ -168,47 +224,68 @@ void QMMorvekUnderwaterEffectAudioProcessor::processBlock (juce::AudioBuffer<flo
     outputLevel.store (juce::jlimit (0.0f, 1.0f, level));
 }
 
-// The frame around the engine, on a piece no longer than prepared.
-void QMMorvekUnderwaterEffectAudioProcessor::processFrame (juce::AudioBuffer<float>& buffer, float inputGain,
-                                                           float outputGain, float mixAmount)
+// The frame around the engine, on a piece no longer than prepared. The gains
+// are taken per sample only while they glide or the switch ramps.
+void QMMorvekUnderwaterEffectAudioProcessor::processFrame (juce::AudioBuffer<float>& buffer)
 {
     const int numSamples = buffer.getNumSamples();
+    const bool gliding = inputGain.isGliding() || outputGain.isGliding() || mixAmount.isGliding();
+    float* inputRamp = frameGains.getWritePointer (0);
+    float* outputRamp = frameGains.getWritePointer (1);
+    float* mixRamp = frameGains.getWritePointer (2);
+    if (gliding)
+        for (int i = 0; i < numSamples; ++i)
+        {
+            inputRamp[i] = inputGain.next();
+            outputRamp[i] = outputGain.next();
+            mixRamp[i] = mixAmount.next();
+        }
+
     bypassCopy.makeCopyOf (buffer, true);
-    buffer.applyGain (inputGain);
+    if (gliding)
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            juce::FloatVectorOperations::multiply (buffer.getWritePointer (ch), inputRamp, numSamples);
+    else
+        buffer.applyGain (inputGain.getTarget());
     wetCopy.makeCopyOf (buffer, true);
     if (wetCopy.getNumChannels() > 0)
         engine.process (wetCopy);
 
     const int numChannels = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
-    // The on/off crossfade's gains move only while the switch ramps.
-    const auto crossfade = [&] (int ch, int i, float s, float c)
+    if (onGain.isSmoothing() || gliding)
     {
-        float* out = buffer.getWritePointer (ch);
-        const float mixed = mixAmount * wetCopy.getSample (ch, i) + (1.0f - mixAmount) * out[i];
-        out[i] = s * outputGain * mixed + c * bypassCopy.getSample (ch, i);
-    };
-    if (onGain.isSmoothing())
-    {
+        float s = std::sin (onGain.getCurrentValue() * halfPi), c = std::cos (onGain.getCurrentValue() * halfPi);
         for (int i = 0; i < numSamples; ++i)
         {
-            const float g = onGain.getNextValue();
-            const float s = std::sin (g * halfPi), c = std::cos (g * halfPi);
+            if (onGain.isSmoothing())
+            {
+                const float g = onGain.getNextValue();
+                s = std::sin (g * halfPi);
+                c = std::cos (g * halfPi);
+            }
+            const float output = gliding ? outputRamp[i] : outputGain.getTarget();
+            const float mix = gliding ? mixRamp[i] : mixAmount.getTarget();
             for (int ch = 0; ch < numChannels; ++ch)
-                crossfade (ch, i, s, c);
+            {
+                float* out = buffer.getWritePointer (ch);
+                const float mixed = mix * wetCopy.getSample (ch, i) + (1.0f - mix) * out[i];
+                out[i] = s * output * mixed + c * bypassCopy.getSample (ch, i);
+            }
         }
     }
     else
     {
         // The same pair of gains for the whole piece: a plain loop per channel.
         const float s = std::sin (onGain.getCurrentValue() * halfPi), c = std::cos (onGain.getCurrentValue() * halfPi);
-        const float wetGain = s * outputGain;
+        const float wetGain = s * outputGain.getTarget();
+        const float mix = mixAmount.getTarget();
         for (int ch = 0; ch < numChannels; ++ch)
         {
             float* out = buffer.getWritePointer (ch);
             const float* wet = wetCopy.getReadPointer (ch);
             const float* dry = bypassCopy.getReadPointer (ch);
             for (int i = 0; i < numSamples; ++i)
-                out[i] = wetGain * (mixAmount * wet[i] + (1.0f - mixAmount) * out[i]) + c * dry[i];
+                out[i] = wetGain * (mix * wet[i] + (1.0f - mix) * out[i]) + c * dry[i];
         }
     }
 }
@@ -257,6 +334,40 @@ void QMMorvekUnderwaterEffectAudioProcessor::applyEngineSetting (MorvekUnderwate
         case EngineSetting::wet:             target.wet.store (value, relaxed); break;
         case EngineSetting::none:            break;
     }
+}
+
+MorvekUnderwaterEffect::GlideSeconds QMMorvekUnderwaterEffectAudioProcessor::engineGlideSeconds()
+{
+    MorvekUnderwaterEffect::GlideSeconds glides;
+    const auto field = [&glides] (EngineSetting setting) -> double*
+    {
+        switch (setting)
+        {
+            case EngineSetting::wavesMode:       return &glides.waves.mode;
+            case EngineSetting::wavesDepth:      return &glides.waves.depth;
+            case EngineSetting::wavesFeedback:   return &glides.waves.feedback;
+            case EngineSetting::wavesSpread:     return &glides.waves.spread;
+            case EngineSetting::cutoffFromDepth: return &glides.cutoff;
+            case EngineSetting::resonance:       return &glides.resonance;
+            case EngineSetting::slope:           return &glides.slope;
+            case EngineSetting::lfoShape:        return &glides.lfoShape;
+            case EngineSetting::lfoDepth:        return &glides.lfoDepth;
+            case EngineSetting::preDelay:        return &glides.preDelay;
+            case EngineSetting::damp:            return &glides.damp;
+            case EngineSetting::tone:            return &glides.tone;
+            case EngineSetting::wet:             return &glides.wet;
+            // A rate moves a phase, which never jumps; the hall takes a new decay smoothly.
+            case EngineSetting::wavesRate:
+            case EngineSetting::lfoRate:
+            case EngineSetting::spaceMode:
+            case EngineSetting::none:            break;
+        }
+        return nullptr;
+    };
+    for (const auto& spec : kParameterTable)
+        if (auto* seconds = field (spec.drives))
+            *seconds = spec.glideMs * 0.001;
+    return glides;
 }
 
 void QMMorvekUnderwaterEffectAudioProcessor::updateParameters()

@@ -25,11 +25,16 @@ public:
 
     void prepareToPlay (double sampleRate, int samplesPerBlock) override;
     void releaseResources() override;
+    // Hosts call this when they stop processing: the tails are cleared and
+    // every setting starts where it is, with no glide.
+    void reset() override;
 
     using AudioProcessor::processBlock;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
 
-    double getTailLengthSeconds() const override { return 0.0; }
+    // Any thread: the time the output takes to fall below -90 dBFS after the
+    // input stops, for the settings and rate in force; infinite for a drone.
+    double getTailLengthSeconds() const override;
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
     bool isMidiEffect() const override { return false; }
@@ -60,6 +65,9 @@ public:
     // Stores a parameter's value, in its own unit, into the engine setting it drives.
     static void applyEngineSetting (MorvekUnderwaterEffect& target, EngineSetting setting, float value);
 
+    // The parameter table's glide times, as the engine takes them.
+    static MorvekUnderwaterEffect::GlideSeconds engineGlideSeconds();
+
     // The root of the state and of preset files. Documents are matched against
     // this name, not the live tree's type, which a restore may change meanwhile.
     static constexpr const char* stateType = "PARAMETERS";
@@ -89,15 +97,20 @@ private:
     };
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
-    void processFrame (juce::AudioBuffer<float>& piece, float inputGain, float outputGain, float mixAmount);
+    void processFrame (juce::AudioBuffer<float>& piece);
+    void targetFrameGains (bool startThere);
+    float onTarget() const;
     FiniteReader reader (const juce::String& parameterID) const;
 
     int preparedBlockSize = 0;
     int preparedChannels = 0;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> onGain;
+    Glide inputGain, outputGain, mixAmount;   // linear gains
+    std::atomic<bool> startAtValuesOnNextBlock { false };
 
-    // Sized in prepareToPlay so the audio thread never allocates for its two copies.
-    juce::AudioBuffer<float> bypassCopy, wetCopy;
+    // Sized in prepareToPlay so the audio thread never allocates for its two
+    // copies, or for the frame's gains while they glide.
+    juce::AudioBuffer<float> bypassCopy, wetCopy, frameGains;
 
     FiniteReader onValue, inputValue, outputValue, mixValue;
     std::array<std::pair<FiniteReader, EngineSetting>, numEngineSettings> engineReaders;

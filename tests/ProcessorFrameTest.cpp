@@ -45,7 +45,6 @@ TEST_F (ProcessorFrameTest, AnswersTheHostAsAnEffectWithMidiInput)
     EXPECT_TRUE (processor.acceptsMidi());
     EXPECT_FALSE (processor.producesMidi());
     EXPECT_FALSE (processor.isMidiEffect());
-    EXPECT_EQ (processor.getTailLengthSeconds(), 0.0);
     EXPECT_EQ (processor.getNumPrograms(), 1);
     EXPECT_EQ (processor.getBus (true, 0)->getName(), juce::String ("Input"));
     EXPECT_EQ (processor.getBus (false, 0)->getName(), juce::String ("Output"));
@@ -77,8 +76,8 @@ TEST_F (ProcessorFrameTest, SwitchedOffGivesTheExactInputAfterTheTwelveMilliseco
 // Each switch is an equal-power crossfade: halfway, sin + cos of pi/4 = sqrt 2.
 TEST_F (ProcessorFrameTest, OnOffCrossfadeIsEqualPower)
 {
-    prepare (48000.0, 2048);
     set (mixID, 0.0f);
+    prepare (48000.0, 2048);
     set (onID, 0.0f);
 
     juce::AudioBuffer<float> buffer (2, 2048);
@@ -93,10 +92,10 @@ TEST_F (ProcessorFrameTest, OnOffCrossfadeIsEqualPower)
 
 TEST_F (ProcessorFrameTest, MixZeroGivesTheGainedInputAlone)
 {
-    prepare (44100.0, 512);
     set (mixID, 0.0f);
     set (inputID, 6.0f);
     set (outputID, -12.0f);
+    prepare (44100.0, 512);
 
     auto buffer = noise (2, 512);
     const auto input = buffer;
@@ -116,8 +115,8 @@ TEST_F (ProcessorFrameTest, MixZeroGivesTheGainedInputAlone)
 
 TEST_F (ProcessorFrameTest, OutputLevelRisesToThePeakAndDecaysFifteenPercentPerBlock)
 {
-    prepare (48000.0, 256);
     set (mixID, 0.0f);
+    prepare (48000.0, 256);
 
     juce::AudioBuffer<float> buffer (2, 256);
     buffer.clear();
@@ -142,9 +141,9 @@ TEST_F (ProcessorFrameTest, OutputLevelRisesToThePeakAndDecaysFifteenPercentPerB
 
 TEST_F (ProcessorFrameTest, ALongerBlockThanPreparedIsProcessedInFull)
 {
-    prepare (48000.0, 512);
     set (mixID, 0.0f);
     set (inputID, -6.0f);
+    prepare (48000.0, 512);
 
     auto buffer = noise (2, 4096);
     const auto input = buffer;
@@ -177,9 +176,9 @@ TEST_F (ProcessorFrameTest, PreparationStartsTheRampAtTheCurrentOnState)
 
 TEST_F (ProcessorFrameTest, MonoLayoutProcessesItsOneChannel)
 {
-    prepare (44100.0, 256, 1);
     set (mixID, 0.0f);
     set (outputID, -6.0f);
+    prepare (44100.0, 256, 1);
     auto buffer = noise (1, 256);
     const auto input = buffer;
     process (buffer);

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
+
 namespace
 {
 struct RunResult
@@ -268,6 +270,88 @@ TEST_F (RendererCliTest, PresetsAreFoundByNumberOrName)
     EXPECT_EQ (list.exitCode, 0);
     EXPECT_TRUE (list.output.startsWith ("Default\n001 - Abyssal Drift\n"));
     EXPECT_TRUE (list.output.contains ("250 - Endless Maelstrom"));
+}
+
+// Half a second of noise at 48 kHz, in stereo float: a short input whose tails are easy to time.
+juce::File writeNoiseBurst (const juce::File& target)
+{
+    juce::AudioBuffer<float> burst (2, 24000);
+    juce::Random random (11);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < burst.getNumSamples(); ++i)
+            burst.setSample (ch, i, 0.5f * (random.nextFloat() * 2.0f - 1.0f));
+    std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
+        target.createOutputStream().release(), 48000.0, 2, 32, {}, 0));
+    writer->writeFromAudioSampleBuffer (burst, 0, burst.getNumSamples());
+    return target;
+}
+
+juce::AudioBuffer<float> readWav (const juce::File& source)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (source));
+    juce::AudioBuffer<float> audio ((int) reader->numChannels, (int) reader->lengthInSamples);
+    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+    return audio;
+}
+
+float peakDbBetween (const juce::AudioBuffer<float>& audio, int from, int to)
+{
+    float peak = 0.0f;
+    for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+        peak = std::max (peak, audio.getMagnitude (ch, from, to - from));
+    return juce::Decibels::gainToDecibels (peak, -200.0f);
+}
+
+// By default a file ends once its output has stayed below -90 dBFS for half a
+// second; a sound that never dies (a drone) fades out over the last 2 s of a
+// 60 s tail, and the renderer says so.
+TEST_F (RendererCliTest, TheDefaultTailRingsOutOrFadesAtTheLimit)
+{
+    const auto input = writeNoiseBurst (file ("burst.wav"));
+    const struct { const char* preset; bool faded; } cases[] { { "Default", false }, { "Whale Song", false }, { "Morvek's Lair", true } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.preset);
+        const auto run = runRenderer ({ input.getFullPathName(), "--float", "-p", c.preset, "-o", file ("out.wav").getFullPathName() });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        const auto audio = readWav (file ("out.wav"));
+        const int end = audio.getNumSamples();
+        EXPECT_EQ (run.output.contains ("faded out over its last 2 s"), c.faded) << run.output;
+        if (c.faded)
+        {
+            EXPECT_EQ (end, 24000 + 60 * 48000);
+            EXPECT_GT (peakDbBetween (audio, end - 120000, end - 96000), -90.0f);   // still sounding before the fade
+            EXPECT_LT (peakDbBetween (audio, end - 48, end), -60.0f);
+        }
+        else
+        {
+            EXPECT_LT (end, 24000 + 60 * 48000);
+            EXPECT_GT (peakDbBetween (audio, 24000, 48000), -90.0f);   // there was a tail to wait for
+            EXPECT_LT (peakDbBetween (audio, end - 24000, end), -90.0f);
+        }
+    }
+}
+
+// An exact tail keeps its length, for comparisons with hosts, and says when
+// the sound was still there at its end.
+TEST_F (RendererCliTest, AnExactTailKeepsItsLengthAndSaysWhenItCutTheSound)
+{
+    const auto input = writeNoiseBurst (file ("burst.wav"));
+    const struct { juce::StringArray settings; bool cut; } cases[] {
+        { { "-p", "Whale Song" }, true },
+        { { "--set", "wet=0", "--set", "wavesDepth=0" }, false },   // the filter alone, which rings briefly
+    };
+    for (const auto& c : cases)
+    {
+        juce::StringArray args { input.getFullPathName(), "--float", "--tail", "4", "-o", file ("out.wav").getFullPathName() };
+        args.addArray (c.settings);
+        const auto run = runRenderer (args);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_EQ (readWav (file ("out.wav")).getNumSamples(), 24000 + 4 * 48000);
+        EXPECT_EQ (run.output.contains ("the tail was cut"), c.cut) << run.output;
+    }
 }
 
 TEST_F (RendererCliTest, HelpListsTheOptions)

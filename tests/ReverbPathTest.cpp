@@ -38,7 +38,7 @@ juce::AudioBuffer<float> throughAdapter (const juce::AudioBuffer<float>& input, 
 
     juce::AudioBuffer<float> out (input);
     EngineFixture::forEachBlock (out, blockPattern, [&reverb] (auto& block) {
-        reverb.process (block, block.getNumSamples(), block.getNumChannels());
+        reverb.process (block, 0, block.getNumSamples(), block.getNumChannels());
     });
     return out;
 }

@@ -1,11 +1,13 @@
 // Loads the built VST3 and LV2 bundles through JUCE's own plug-in hosting, as
 // a DAW would, rather than the classes they are made of.
 #include "plugin/ParameterIDs.h"
+#include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -126,4 +128,40 @@ INSTANTIATE_TEST_SUITE_P (BuiltBundles, HostedPluginTest,
                           testing::Values (HostedFormat { "VST3", vst3Bundle, {} },
                                            HostedFormat { "LV2", MORVEK_LV2_URI, lv2Folder }),
                           [] (const auto& testInfo) { return std::string (testInfo.param.formatName); });
+
+// Hosts that end a bounce or put a plug-in to sleep at the end of its tail
+// read it through the VST3's tail samples; JUCE's LV2 wrapper has no way to say it.
+class HostedVst3Test : public HostedPluginTest {};
+
+TEST_P (HostedVst3Test, ReportsTheTailOfItsSettings)
+{
+    instance->setPlayConfigDetails (2, 2, 44100.0, 512);
+    instance->prepareToPlay (44100.0, 512);
+    QMMorvekUnderwaterEffectAudioProcessor local;
+    local.setRateAndBufferSizeDetails (44100.0, 512);
+
+    const auto setBoth = [&] (const juce::String& name, const juce::String& id, float value)
+    {
+        for (auto* p : instance->getParameters())
+            if (p->getName (100) == name)
+                p->setValueNotifyingHost (value);
+        local.apvts.getParameter (id)->setValueNotifyingHost (value);
+    };
+
+    const double defaultTail = instance->getTailLengthSeconds();
+    EXPECT_NEAR (defaultTail, local.getTailLengthSeconds(), 1.0 / 44100.0);
+    EXPECT_GT (defaultTail, 1.0);
+
+    setBoth (spaceModeName, spaceModeID, 1.0f);   // "Extra Long"
+    EXPECT_NEAR (instance->getTailLengthSeconds(), local.getTailLengthSeconds(), 1.0 / 44100.0);
+    EXPECT_GT (instance->getTailLengthSeconds(), defaultTail);
+
+    setBoth (wavesFeedbackName, wavesFeedbackID, 0.8f);
+    EXPECT_EQ (instance->getTailLengthSeconds(), std::numeric_limits<double>::infinity());
+    instance->releaseResources();
+}
+
+INSTANTIATE_TEST_SUITE_P (BuiltBundle, HostedVst3Test, testing::Values (HostedFormat { "VST3", vst3Bundle, {} }),
+                          [] (const auto& testInfo) { return std::string (testInfo.param.formatName); });
+
 } // namespace

@@ -102,7 +102,7 @@ void MorvekUnderwaterEffect::process (juce::AudioBuffer<float>& buffer)
 
     delaySend (numSamples, channels);
     applySpaceSettings();
-    reverb.process (reverbBus, numSamples, channels);
+    reverb.process (reverbBus, 0, numSamples, channels);
     addToneAndWet (buffer, numSamples, channels, nyquistLimit);
     saturate (buffer, numSamples, channels);
 }

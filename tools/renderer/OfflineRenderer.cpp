@@ -129,7 +129,7 @@ juce::Result OfflineRenderer::configure (QMMorvekUnderwaterEffectAudioProcessor&
 }
 
 // Feeds the input and then the tail in blocks of the chosen size, as a host
-// would, reading and writing one block at a time.
+// would, reading and writing one block at a time, until the ending says so.
 juce::Result OfflineRenderer::process (QMMorvekUnderwaterEffectAudioProcessor& processor, PendingWavFile& output,
                                        PendingWavFile* dry, const Progress& progress)
 {
@@ -139,24 +139,29 @@ juce::Result OfflineRenderer::process (QMMorvekUnderwaterEffectAudioProcessor& p
     processor.prepareToPlay (sampleRate, options.blockSize);
 
     juce::AudioBuffer<float> buffer (input.getNumChannels(), options.blockSize);
+    juce::AudioBuffer<float> dryBuffer (dry != nullptr ? input.getNumChannels() : 0, options.blockSize);
     juce::MidiBuffer noMidi;
-    const auto total = input.getLength() + (juce::int64) std::llround (options.tailSeconds * sampleRate);
-    for (juce::int64 start = 0; start < total; start += options.blockSize)
+    RenderEnding ending (input.getLength(), sampleRate, options.tailSeconds);
+    for (juce::int64 start = 0; ! ending.isFinished(); start += options.blockSize)
     {
-        const int length = (int) juce::jmin ((juce::int64) options.blockSize, total - start);
+        const int length = (int) juce::jmin ((juce::int64) options.blockSize, ending.getLimit() - start);
         juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), length);
         if (! input.read (block, start))
             return juce::Result::fail ("cannot read the audio of " + options.inputPath);
-        if (dry != nullptr && ! dry->write (block, length))
-            return juce::Result::fail ("cannot write " + getDryFile().getFullPathName());
+        if (dry != nullptr)
+            dryBuffer.makeCopyOf (block, true);
 
         processor.processBlock (block, noMidi);
-        if (! output.write (block, length))
+        const int kept = ending.take (block, start);
+        if (dry != nullptr && ! dry->write (dryBuffer, kept))
+            return juce::Result::fail ("cannot write " + getDryFile().getFullPathName());
+        if (! output.write (block, kept))
             return juce::Result::fail ("cannot write " + getOutputFile().getFullPathName());
         if (progress)
-            progress ((double) (start + length) / (double) total);
+            progress (ending.isFinished() ? 1.0 : (double) (start + kept) / (double) ending.getLimit());
     }
 
+    tailOutcome = ending.getOutcome();
     processor.releaseResources();
     return juce::Result::ok();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AudioInput.h"
+#include "RenderEnding.h"
 #include "RenderOptions.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -25,6 +26,9 @@ public:
     juce::File getOutputFile() const;
     juce::File getDryFile() const;
 
+    // After a successful run: how the tail ended.
+    RenderEnding::Outcome getTailOutcome() const noexcept { return tailOutcome; }
+
 private:
     juce::Result openInput();
     juce::Result configure (QMMorvekUnderwaterEffectAudioProcessor& processor) const;
@@ -33,4 +37,5 @@ private:
 
     RenderOptions options;
     AudioInput input;
+    RenderEnding::Outcome tailOutcome = RenderEnding::Outcome::diedAway;
 };

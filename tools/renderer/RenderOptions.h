@@ -13,7 +13,7 @@ struct RenderOptions
     juce::String dryPath;              // empty: no dry copy is written
     int blockSize = 512;
     double demoSampleRate = 48000.0;
-    double tailSeconds = 4.0;
+    std::optional<double> tailSeconds; // empty: until the output has died away
     bool floatOutput = false;          // false: 24-bit integer WAV
     bool showHelp = false;
     bool listPresets = false;

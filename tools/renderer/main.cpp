@@ -75,6 +75,11 @@ int main (int argc, char* argv[])
     if (const auto result = renderer.run (makeProgressPrinter()); result.failed())
         return fail (result.getErrorMessage());
 
+    if (renderer.getTailOutcome() == RenderEnding::Outcome::fadedAtLimit)
+        std::fprintf (stderr, "morvek-render: the tail still sounded after %g s: faded out over its last %g s\n",
+                      RenderEnding::maximumTailSeconds, RenderEnding::fadeSeconds);
+    if (renderer.getTailOutcome() == RenderEnding::Outcome::exactLengthWhileSounding)
+        std::fputs ("morvek-render: the tail was cut: the output was still above -90 dBFS at the end\n", stderr);
     if (renderer.getDryFile() != juce::File())
         std::printf ("dry:       %s\n", renderer.getDryFile().getFullPathName().toRawUTF8());
     std::printf ("processed: %s\n", renderer.getOutputFile().getFullPathName().toRawUTF8());

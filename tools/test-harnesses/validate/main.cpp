@@ -124,8 +124,10 @@ Failure identity (Validator& v)
         return "main buses are not stereo";
     if (! instance->acceptsMidi() || instance->producesMidi())
         return "MIDI in/out answers are wrong";
-    if (instance->getTailLengthSeconds() != 0.0)
-        return "tail length is not 0";
+    // A VST3 host learns the tail of the default sound; JUCE's LV2 wrapper reports none.
+    const double tail = instance->getTailLengthSeconds();
+    if (v.target.isVst3() ? ! (tail > 1.0 && tail < 60.0) : tail != 0.0)
+        return "tail length is " + juce::String (tail) + " s";
     // One program of our own; JUCE's VST3 hosting reports a single unnamed program as none.
     if (instance->getNumPrograms() > 1)
         return juce::String (instance->getNumPrograms()) + " programs";
