@@ -120,7 +120,6 @@ void MorvekUnderwaterEffect::reset()
     appliedSpaceMode = -1;
     appliedDamp = -1.0f;
     equaliser.resetState();
-    console.reset();
     for (auto* bus : { &filteredBus, &wavesBus, &reverbBus })
         bus->clear();
     lfoPhase = randomHold = 0.0f;

@@ -91,17 +91,10 @@ void VConsoleEngine::prepare (double newSampleRate)
     sampleRate = newSampleRate;
     drive = 2.0897351889304727;
     outputGain = 211.34890398366477;
+    offset = 1.0e-15;
     emphasis.setFromPrototype (emphasisPrototype, sampleRate);
     output1.setFromPrototype (outputPrototype1, sampleRate);
     output2.setFromPrototype (outputPrototype2, sampleRate);
-    reset();
-}
-
-void VConsoleEngine::reset() noexcept
-{
-    offset = 1.0e-15;
-    for (auto* biquad : { &emphasis, &output1, &output2 })
-        biquad->x1 = biquad->x2 = biquad->y1 = biquad->y2 = StereoSample {};
 }
 
 void VConsoleEngine::processChunk (StereoSample* frames, int numFrames) noexcept

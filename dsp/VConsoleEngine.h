@@ -13,8 +13,6 @@ class VConsoleEngine
 {
 public:
     void prepare (double newSampleRate);
-    // Clears the filters' memories and restarts the floor's alternation.
-    void reset() noexcept;
 
     // Audio thread: frames in place, left in lane 0, right in lane 1.
     void process (StereoSample* frames, int numFrames) noexcept;

@@ -97,33 +97,42 @@ TEST_F (AutomationGlideTest, NoParameterJumpBetweenBlocksClicks)
 }
 // The reset a host calls when it stops processing clears the sound and starts
 // every setting at its value, as preparing does: no glide from where it was.
+// Both have played a block of silence, which leaves the console (which a reset
+// keeps) as it leaves it whatever the settings.
 TEST_F (AutomationGlideTest, ResetStartsEverySettingWhereItIsWithNoGlide)
 {
-    QMMorvekUnderwaterEffectAudioProcessor resetAfterChanges, preparedAfterChanges;
-    resetAfterChanges.setRateAndBufferSizeDetails (rate, 512);
-    resetAfterChanges.prepareToPlay (rate, 512);
-    juce::MidiBuffer midi;
-    auto played = noise (2, 512);
-    resetAfterChanges.processBlock (played, midi);
-
-    for (auto* p : { &resetAfterChanges, &preparedAfterChanges })
+    QMMorvekUnderwaterEffectAudioProcessor changedThenReset, setFromTheStart;
+    const auto setJumps = [] (QMMorvekUnderwaterEffectAudioProcessor& p)
     {
         for (const auto& jump : jumps)
             if (juce::String (jump.id) != "on")
             {
-                auto* parameter = p->apvts.getParameter (jump.id);
+                auto* parameter = p.apvts.getParameter (jump.id);
                 parameter->setValueNotifyingHost (parameter->convertTo0to1 (jump.to));
             }
+    };
+    setJumps (setFromTheStart);
+
+    juce::MidiBuffer midi;
+    for (auto* p : { &changedThenReset, &setFromTheStart })
+    {
+        p->setRateAndBufferSizeDetails (rate, 512);
+        p->prepareToPlay (rate, 512);
+        juce::AudioBuffer<float> silence (2, 512);
+        silence.clear();
+        p->processBlock (silence, midi);
+    }
+    setJumps (changedThenReset);
+    for (auto* p : { &changedThenReset, &setFromTheStart })
+    {
+        p->reset();
         p->engine.seedRandom (8);
     }
-    resetAfterChanges.reset();
-    preparedAfterChanges.setRateAndBufferSizeDetails (rate, 512);
-    preparedAfterChanges.prepareToPlay (rate, 512);
 
     auto a = noise (2, 512);
     auto b = a;
-    resetAfterChanges.processBlock (a, midi);
-    preparedAfterChanges.processBlock (b, midi);
+    changedThenReset.processBlock (a, midi);
+    setFromTheStart.processBlock (b, midi);
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < 512; ++i)
             ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << ch << ":" << i;
