@@ -354,11 +354,19 @@ TEST_F (RendererCliTest, AnExactTailKeepsItsLengthAndSaysWhenItCutTheSound)
     }
 }
 
+// The one version number of the project, which hosts show for the plug-in.
+TEST_F (RendererCliTest, VersionIsTheProjects)
+{
+    const auto run = runRenderer ({ "--version" });
+    EXPECT_EQ (run.exitCode, 0);
+    EXPECT_EQ (run.output.trim(), juce::String ("morvek-render ") + MORVEK_PROJECT_VERSION);
+}
+
 TEST_F (RendererCliTest, HelpListsTheOptions)
 {
     const auto run = runRenderer ({ "--help" });
     EXPECT_EQ (run.exitCode, 0);
-    for (const auto* option : { "--output", "--block", "--rate", "--tail", "--set", "--float", "--preset", "--list-presets" })
+    for (const auto* option : { "--output", "--block", "--rate", "--tail", "--set", "--float", "--preset", "--list-presets", "--version" })
         EXPECT_TRUE (run.output.contains (option)) << option;
 }
 } // namespace

@@ -35,7 +35,8 @@ juce::String renderUsage()
            "      --list-presets    list the factory presets and exit\n"
            "      --set ID=VALUE    set a parameter in its own units, e.g. --set depth=60 (repeatable)\n"
            "      --float           write 32-bit float WAV (default 24-bit)\n"
-           "  -h, --help            show this text\n";
+           "  -h, --help            show this text\n"
+           "      --version         show the version, which the plug-in's hosts show too\n";
 }
 
 ParsedOptions parseRenderOptions (const juce::StringArray& arguments)
@@ -54,6 +55,8 @@ ParsedOptions parseRenderOptions (const juce::StringArray& arguments)
 
         if (arg == "-h" || arg == "--help")
             options.showHelp = true;
+        else if (arg == "--version")
+            options.showVersion = true;
         else if (arg == "--float")
             options.floatOutput = true;
         else if (arg == "--list-presets")

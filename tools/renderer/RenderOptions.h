@@ -16,6 +16,7 @@ struct RenderOptions
     std::optional<double> tailSeconds; // empty: until the output has died away
     bool floatOutput = false;          // false: 24-bit integer WAV
     bool showHelp = false;
+    bool showVersion = false;
     bool listPresets = false;
     juce::String preset;               // factory name or number, "Default", or a .mrvk file; empty: none
     std::vector<std::pair<juce::String, float>> parameterValues;   // --set ID=VALUE, in order

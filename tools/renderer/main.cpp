@@ -63,6 +63,12 @@ int main (int argc, char* argv[])
         return 0;
     }
 
+    if (parsed.options->showVersion)
+    {
+        std::puts ("morvek-render " JucePlugin_VersionString);
+        return 0;
+    }
+
     if (parsed.options->listPresets)
     {
         std::puts ("Default");
