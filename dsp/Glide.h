@@ -68,3 +68,38 @@ private:
     float current = 0.0f, target = 0.0f, step = 0.0f;
     int remaining = 0, length = 1;
 };
+
+// A frequency that glides in octaves, so that a sweep sounds even; settled, it
+// gives its target in Hz exactly.
+class OctaveGlide
+{
+public:
+    void prepare (double sampleRate, double seconds) noexcept { octaves.prepare (sampleRate, seconds); }
+
+    void reset (float hz) noexcept
+    {
+        targetHz = hz;
+        octaves.reset (std::log2 (hz));
+    }
+
+    void setTarget (float hz) noexcept
+    {
+        if (hz == targetHz)
+            return;
+        targetHz = hz;
+        octaves.setTarget (std::log2 (hz));
+    }
+
+    bool isGliding() const noexcept { return octaves.isGliding(); }
+    float getTarget() const noexcept { return targetHz; }
+
+    float next() noexcept
+    {
+        const float log2Hz = octaves.next();
+        return octaves.isGliding() ? std::exp2 (log2Hz) : targetHz;
+    }
+
+private:
+    Glide octaves;
+    float targetHz = 0.0f;
+};

@@ -58,8 +58,9 @@ void MorvekUnderwaterEffect::prepare (double newSampleRate, int maxBlockSize, in
     const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) juce::jmax (0, maxBlockSize),
                                         (juce::uint32) numChannels };
 
+    cutoff.prepare (sampleRate, glideSeconds.cutoff);
     using GlideTime = std::pair<Glide*, double>;
-    for (auto [glide, seconds] : { GlideTime { &cutoffLog2Hz, glideSeconds.cutoff }, GlideTime { &lastStageQ, glideSeconds.resonance },
+    for (auto [glide, seconds] : { GlideTime { &lastStageQ, glideSeconds.resonance },
                                    GlideTime { &lfoOctaves, glideSeconds.lfoDepth }, GlideTime { &preDelaySamples, glideSeconds.preDelay },
                                    GlideTime { &dampPercent, glideSeconds.damp }, GlideTime { &toneSetting, glideSeconds.tone },
                                    GlideTime { &wetGain, glideSeconds.wet }, GlideTime { &slopeFade, glideSeconds.slope },
@@ -97,9 +98,24 @@ void MorvekUnderwaterEffect::prepare (double newSampleRate, int maxBlockSize, in
 
 void MorvekUnderwaterEffect::reset()
 {
+    depthFilter.reset();
+    waves.reset();
+    toneFilter.reset();
+    preDelay.reset();
+    reverb.reset();
+    appliedSpaceMode = -1;
+    appliedDamp = -1.0f;
+    equaliser.resetState();
+    for (auto* bus : { &filteredBus, &wavesBus, &reverbBus })
+        bus->clear();
+    lfoPhase = randomHold = 0.0f;
+    settleSettings();
+}
+
+void MorvekUnderwaterEffect::settleSettings()
+{
     constexpr auto relaxed = std::memory_order_relaxed;
-    cutoffTargetHz = cutoffHz.load (relaxed);
-    cutoffLog2Hz.reset (std::log2 (cutoffTargetHz));
+    cutoff.reset (cutoffHz.load (relaxed));
     lastStageQ.reset (lastStageQFor (resonance.load (relaxed)));
     appliedStages = activeDepthStages (slope.load (relaxed));
     depthFilter.setStages (appliedStages, lastStageQ.getTarget());
@@ -111,18 +127,7 @@ void MorvekUnderwaterEffect::reset()
     dampPercent.reset (damp.load (relaxed));
     toneSetting.reset (tone.load (relaxed));
     wetGain.reset (wet.load (relaxed) * 0.01f);
-
-    depthFilter.reset();
-    waves.reset (currentWavesSettings());
-    toneFilter.reset();
-    preDelay.reset();
-    reverb.reset();
-    appliedSpaceMode = -1;
-    appliedDamp = -1.0f;
-    equaliser.resetState();
-    for (auto* bus : { &filteredBus, &wavesBus, &reverbBus })
-        bus->clear();
-    lfoPhase = randomHold = 0.0f;
+    waves.settle (currentWavesSettings());
 }
 
 void MorvekUnderwaterEffect::process (juce::AudioBuffer<float>& buffer)
@@ -251,12 +256,7 @@ void MorvekUnderwaterEffect::retargetDepthFilter()
     if (! lastStageQ.isGliding())
         depthFilter.setStages (stages, lastStageQ.getTarget());
 
-    const float hz = cutoffHz.load (relaxed);
-    if (hz != cutoffTargetHz)
-    {
-        cutoffTargetHz = hz;
-        cutoffLog2Hz.setTarget (std::log2 (hz));
-    }
+    cutoff.setTarget (cutoffHz.load (relaxed));
     lfoOctaves.setTarget (octavesFor (lfoDepth.load (relaxed)));
 
     const int shape = lfoShape.load (relaxed);
@@ -276,10 +276,10 @@ void MorvekUnderwaterEffect::runDepthFilter (const juce::AudioBuffer<float>& buf
     retargetDepthFilter();
 
     const bool qGliding = lastStageQ.isGliding();
-    const bool cutoffGliding = cutoffLog2Hz.isGliding() || lfoOctaves.isGliding();
+    const bool cutoffGliding = cutoff.isGliding() || lfoOctaves.isGliding();
     const bool fading = slopeFade.isGliding() || lfoShapeFade.isGliding();
     const int shape = appliedLfoShape, oldShape = fadingLfoShape;
-    float baseCutoffHz = cutoffTargetHz;
+    float baseCutoffHz = cutoff.getTarget();
     float octaves = lfoOctaves.getTarget();
     const auto lfoInc = (float) (lfoRate.load (std::memory_order_relaxed) / sampleRate);
 
@@ -289,8 +289,7 @@ void MorvekUnderwaterEffect::runDepthFilter (const juce::AudioBuffer<float>& buf
             depthFilter.setStages (appliedStages, lastStageQ.next());
         if (cutoffGliding)
         {
-            const float log2Hz = cutoffLog2Hz.next();
-            baseCutoffHz = cutoffLog2Hz.isGliding() ? std::exp2 (log2Hz) : cutoffTargetHz;
+            baseCutoffHz = cutoff.next();
             octaves = lfoOctaves.next();
         }
 
@@ -306,11 +305,11 @@ void MorvekUnderwaterEffect::runDepthFilter (const juce::AudioBuffer<float>& buf
             }
             fadeIn = slopeFade.next();
         }
-        const float cutoff = modulatedCutoffHz (lfo, octaves, baseCutoffHz, nyquistLimit);
-        depthFilter.setCutoffFrequency (cutoff);
+        const float sweptHz = modulatedCutoffHz (lfo, octaves, baseCutoffHz, nyquistLimit);
+        depthFilter.setCutoffFrequency (sweptHz);
         const bool slopeFading = fadeIn < 1.0f;
         if (slopeFading)
-            fadingDepthFilter.setCutoffFrequency (cutoff);
+            fadingDepthFilter.setCutoffFrequency (sweptHz);
 
         if (channels == 2)
         {

@@ -39,8 +39,11 @@ public:
     void setGlideSeconds (const GlideSeconds& glides) { glideSeconds = glides; }
 
     void prepare (double newSampleRate, int maxBlockSize, int outputChannels);
-    // Clears every stage's memory; the settings start where they are, with no glide.
+    // Clears every stage's memory and settles the settings.
     void reset();
+
+    // The settings start where they are, with no glide; the memories stay.
+    void settleSettings();
 
     // Any thread, without a lock: how long the output takes to fall below
     // -90 dBFS after an input at full scale, raised by the given gain, stops.
@@ -125,8 +128,8 @@ private:
     int numChannels = 2;
 
     GlideSeconds glideSeconds;
-    Glide cutoffLog2Hz, lastStageQ, lfoOctaves, preDelaySamples, dampPercent, toneSetting, wetGain;
-    float cutoffTargetHz = 0.0f;
+    OctaveGlide cutoff;
+    Glide lastStageQ, lfoOctaves, preDelaySamples, dampPercent, toneSetting, wetGain;
 
     // A new slope fades the filter in from the old one, a new LFO shape from the old shape.
     Glide slopeFade, lfoShapeFade;

@@ -60,7 +60,7 @@ double WavesStage::ringSeconds (int mode, float feedbackPercent, double decibels
 void WavesStage::prepare (double newSampleRate, int maxBlockSize, int channels, const GlideSeconds& glides)
 {
     sampleRate = newSampleRate;
-    registerLog2Hz.prepare (sampleRate, glides.mode);
+    registerFrequency.prepare (sampleRate, glides.mode);
     level.prepare (sampleRate, glides.depth);
     feedback.prepare (sampleRate, glides.feedback);
     spreadPercent.prepare (sampleRate, glides.spread);
@@ -79,15 +79,19 @@ void WavesStage::prepare (double newSampleRate, int maxBlockSize, int channels, 
     spreadDelay.setMaximumDelayInSamples ((int) (sampleRate * 0.02) + 4);
     spreadDelay.prepare (spec);
     reset();
+    settle (Settings());
 }
 
-void WavesStage::reset (const Settings& current)
+void WavesStage::settle (const Settings& current)
 {
-    registerLog2Hz.reset (std::log2 (registerHz (current.mode)));
-    registerTargetHz = registerHz (current.mode);
+    registerFrequency.reset (registerHz (current.mode));
     level.reset (current.depthPercent * 0.01f);
     feedback.reset (feedbackGain (current.feedbackPercent));
     spreadPercent.reset (current.spreadPercent);
+}
+
+void WavesStage::reset()
+{
     resonator.reset();
     spreadHighpass.reset();
     spreadDelay.reset();
@@ -97,11 +101,7 @@ void WavesStage::reset (const Settings& current)
 
 void WavesStage::retarget (const Settings& settings)
 {
-    if (registerHz (settings.mode) != registerTargetHz)
-    {
-        registerTargetHz = registerHz (settings.mode);
-        registerLog2Hz.setTarget (std::log2 (registerTargetHz));
-    }
+    registerFrequency.setTarget (registerHz (settings.mode));
     level.setTarget (settings.depthPercent * 0.01f);
     feedback.setTarget (feedbackGain (settings.feedbackPercent));
     spreadPercent.setTarget (settings.spreadPercent);
@@ -115,9 +115,9 @@ void WavesStage::process (const juce::AudioBuffer<float>& input, juce::AudioBuff
     const auto increment = (float) (settings.rateHz / sampleRate);
 
     // The register glides in octaves; the resonator's tangent is taken per sample only then.
-    const bool registerGliding = registerLog2Hz.isGliding();
+    const bool registerGliding = registerFrequency.isGliding();
     if (! registerGliding)
-        resonator.setCutoffFrequency (std::min (nyquistLimit, registerTargetHz));
+        resonator.setCutoffFrequency (std::min (nyquistLimit, registerFrequency.getTarget()));
     const bool levelsGliding = level.isGliding() || feedback.isGliding();
     float swellLevel = level.getTarget();
     float feedbackNow = feedback.getTarget();
@@ -132,10 +132,7 @@ void WavesStage::process (const juce::AudioBuffer<float>& input, juce::AudioBuff
     for (int i = 0; i < numSamples; ++i)
     {
         if (registerGliding)
-        {
-            const float log2Hz = registerLog2Hz.next();
-            resonator.setCutoffFrequency (std::min (nyquistLimit, registerLog2Hz.isGliding() ? std::exp2 (log2Hz) : registerTargetHz));
-        }
+            resonator.setCutoffFrequency (std::min (nyquistLimit, registerFrequency.next()));
         if (levelsGliding)
         {
             swellLevel = level.next();

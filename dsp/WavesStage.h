@@ -42,9 +42,9 @@ public:
     void prepare (double newSampleRate, int maxBlockSize, int channels, const GlideSeconds& glides);
     void prepare (double newSampleRate, int maxBlockSize, int channels) { prepare (newSampleRate, maxBlockSize, channels, GlideSeconds()); }
 
-    // Clears the ringing; the settings start at these values, with no glide.
-    void reset (const Settings& current);
-    void reset() { reset (Settings()); }
+    void reset();
+    // The settings start at these values, with no glide.
+    void settle (const Settings& current);
 
     // Audio thread: the waves of the input's first channels into the output's.
     // Settings that changed since the last block glide to their new values.
@@ -69,6 +69,6 @@ private:
     TptFilter spreadHighpass;
     LinearDelay spreadDelay;
     float phase = 0.0f;
-    Glide registerLog2Hz, level, feedback, spreadPercent;
-    float registerTargetHz = 0.0f;
+    OctaveGlide registerFrequency;
+    Glide level, feedback, spreadPercent;
 };

@@ -142,7 +142,6 @@ void QMMorvekUnderwaterEffectAudioProcessor::releaseResources()
 
 void QMMorvekUnderwaterEffectAudioProcessor::reset()
 {
-    updateParameters();
     engine.reset();
     onGain.setCurrentAndTargetValue (onTarget());
     targetFrameGains (true);
@@ -205,7 +204,7 @@ void QMMorvekUnderwaterEffectAudioProcessor::processBlock (juce::AudioBuffer<flo
     // "On" still crossfades.
     const bool firstBlock = startAtValuesOnNextBlock.exchange (false);
     if (firstBlock)
-        engine.reset();
+        engine.settleSettings();
     targetFrameGains (firstBlock);
     onGain.setTargetValue (onTarget());
 
