@@ -2,7 +2,8 @@
 # Builds with clang under AddressSanitizer and UndefinedBehaviorSanitizer
 # (build-asan: every test plus a short run of each fuzz target) and under
 # ThreadSanitizer (build-tsan: the tests that run the audio thread against the
-# message thread), and runs them. Usage: scripts/sanitize.sh [asan|tsan]
+# message thread, and the renderer's batches, which render on several threads),
+# and runs them. Usage: scripts/sanitize.sh [asan|tsan]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 which="${1:-all}"
@@ -35,6 +36,7 @@ fi
 if [ "$which" = all ] || [ "$which" = tsan ]; then
     configure build-tsan thread
     # The allocation-counting tests replace operator new, as ThreadSanitizer's runtime does: not built here.
-    cmake --build "$root/build-tsan" -j"${JOBS:-2}" --target morvek_tests morvek_lv2_thread_tests morvek_vst3_thread_tests
-    (cd "$root/build-tsan" && ctest --output-on-failure -R 'Concurrency')
+    cmake --build "$root/build-tsan" -j"${JOBS:-2}" --target morvek_tests morvek_lv2_thread_tests morvek_vst3_thread_tests \
+        morvek_render_tests
+    (cd "$root/build-tsan" && ctest --output-on-failure -R 'Concurrency|RendererCliTest.ABatch')
 fi

@@ -91,7 +91,7 @@ struct ErrorCase
 {
     const char* what;
     std::function<juce::StringArray (const juce::File& folder)> arguments;
-    const char* message;
+    juce::String message;
 };
 
 // Each mistake is one clear line and a non-zero exit, and nothing is left behind.
@@ -272,18 +272,26 @@ TEST_F (RendererCliTest, PresetsAreFoundByNumberOrName)
     EXPECT_TRUE (list.output.contains ("250 - Endless Maelstrom"));
 }
 
-// Half a second of noise at 48 kHz, in stereo float: a short input whose tails are easy to time.
+// Noise at 48 kHz, written by JUCE as WAV (32-bit float) or AIFF (24-bit) after the file's extension.
+juce::File writeNoise (const juce::File& target, int channels, int numSamples, juce::int64 seed)
+{
+    juce::AudioBuffer<float> noise (channels, numSamples);
+    juce::Random random (seed);
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < numSamples; ++i)
+            noise.setSample (ch, i, 0.5f * (random.nextFloat() * 2.0f - 1.0f));
+    const bool aiff = target.hasFileExtension ("aiff");
+    std::unique_ptr<juce::AudioFormat> format (aiff ? (juce::AudioFormat*) new juce::AiffAudioFormat() : new juce::WavAudioFormat());
+    std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (
+        target.createOutputStream().release(), 48000.0, (unsigned int) channels, aiff ? 24 : 32, {}, 0));
+    writer->writeFromAudioSampleBuffer (noise, 0, numSamples);
+    return target;
+}
+
+// Half a second of stereo noise: a short input whose tails are easy to time.
 juce::File writeNoiseBurst (const juce::File& target)
 {
-    juce::AudioBuffer<float> burst (2, 24000);
-    juce::Random random (11);
-    for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < burst.getNumSamples(); ++i)
-            burst.setSample (ch, i, 0.5f * (random.nextFloat() * 2.0f - 1.0f));
-    std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
-        target.createOutputStream().release(), 48000.0, 2, 32, {}, 0));
-    writer->writeFromAudioSampleBuffer (burst, 0, burst.getNumSamples());
-    return target;
+    return writeNoise (target, 2, 24000, 11);
 }
 
 juce::AudioBuffer<float> readWav (const juce::File& source)
@@ -366,7 +374,103 @@ TEST_F (RendererCliTest, HelpListsTheOptions)
 {
     const auto run = runRenderer ({ "--help" });
     EXPECT_EQ (run.exitCode, 0);
-    for (const auto* option : { "--output", "--block", "--rate", "--tail", "--set", "--float", "--preset", "--list-presets", "--version" })
+    for (const auto* option : { "--output", "--output-dir", "--jobs", "--block", "--rate", "--tail", "--set", "--float", "--preset", "--list-presets", "--version" })
         EXPECT_TRUE (run.output.contains (option)) << option;
+}
+
+// A folder of inputs with a file that is not audio among them: every audio file
+// directly inside is rendered, exactly as it would be alone, the bad one is
+// reported and skipped, and the exit status says that something failed.
+TEST_F (RendererCliTest, ABatchRendersEachFileAsAloneAndSkipsTheOnesItCannotRead)
+{
+    const auto inputs = file ("inputs");
+    ASSERT_TRUE (inputs.getChildFile ("deeper").createDirectory());
+    writeNoise (inputs.getChildFile ("one.wav"), 2, 24000, 1);
+    writeNoise (inputs.getChildFile ("two.aiff"), 1, 30000, 2);
+    writeNoise (inputs.getChildFile ("three.wav"), 2, 9000, 3);
+    writeNoise (inputs.getChildFile ("deeper/not-this.wav"), 2, 9000, 4);
+    inputs.getChildFile ("broken.wav").replaceWithText ("not a RIFF file");
+    inputs.getChildFile ("notes.txt").replaceWithText ("not audio, and not an audio file's name");
+
+    const juce::StringArray settings { "-p", "Whale Song", "--set", "depth=40", "-b", "300" };
+    const auto batch = [&] (const juce::StringArray& inputsAndJobs) {
+        auto args = settings;
+        args.addArray (inputsAndJobs);
+        args.addArray ({ "--output-dir", file ("out").getFullPathName() });
+        return runRenderer (args);
+    };
+
+    const auto withBadFile = batch ({ inputs.getFullPathName(), "--jobs", "2" });
+    EXPECT_EQ (withBadFile.exitCode, 1) << withBadFile.output;
+    EXPECT_TRUE (withBadFile.output.contains ("morvek-render: error: cannot read " + inputs.getChildFile ("broken.wav").getFullPathName()))
+        << withBadFile.output;
+    EXPECT_TRUE (withBadFile.output.contains ("1 of 4 files failed")) << withBadFile.output;
+    for (const auto* finished : { "[1/4]", "[2/4]", "[3/4]", "[4/4]" })
+        EXPECT_TRUE (withBadFile.output.contains (finished)) << withBadFile.output;
+
+    auto outputs = file ("out").findChildFiles (juce::File::findFiles, false);
+    outputs.sort();
+    ASSERT_EQ (outputs.size(), 3) << withBadFile.output;
+    const char* stems[] { "one", "three", "two" };
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE (stems[i]);
+        EXPECT_EQ (outputs[i].getFileName(), juce::String (stems[i]) + "-underwater.wav");
+        const auto input = inputs.findChildFiles (juce::File::findFiles, false, juce::String (stems[i]) + ".*")[0];
+        auto alone = settings;
+        alone.addArray ({ input.getFullPathName(), "-o", file ("alone.wav").getFullPathName() });
+        ASSERT_EQ (runRenderer (alone).exitCode, 0);
+        EXPECT_TRUE (outputs[i].hasIdenticalContentTo (file ("alone.wav")));
+    }
+
+    // Named one by one, three at a time, with nothing failing: the same files and a clean exit.
+    ASSERT_TRUE (file ("out").deleteRecursively());
+    const auto allGood = batch ({ inputs.getChildFile ("two.aiff").getFullPathName(), inputs.getChildFile ("one.wav").getFullPathName(),
+                                  inputs.getChildFile ("three.wav").getFullPathName(), "-j", "3" });
+    EXPECT_EQ (allGood.exitCode, 0) << allGood.output;
+    auto again = file ("out").findChildFiles (juce::File::findFiles, false);
+    again.sort();
+    ASSERT_EQ (again.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE (again[i].hasIdenticalContentTo (outputs[i])) << stems[i];
+}
+
+// Commands that cannot give one output per input are refused before anything renders.
+TEST_F (RendererCliTest, ABatchThatCannotNameItsOutputsIsRefusedBeforeRendering)
+{
+    for (const auto* name : { "a/x.wav", "b/x.aiff", "b/y.wav", "c/z.wav", "c/z-underwater.wav" })
+    {
+        ASSERT_TRUE (file (name).getParentDirectory().createDirectory());
+        writeNoise (file (name), 1, 4800, 5);
+    }
+    ASSERT_TRUE (file ("empty").createDirectory());
+    const auto path = [&] (const char* name) { return file (name).getFullPathName(); };
+    const auto out = path ("out");
+
+    const ErrorCase cases[] {
+        { "same name from two folders", [&] (auto&) { return juce::StringArray { path ("a"), path ("b"), "--output-dir", out }; },
+          "would both be rendered to " + file ("out/x-underwater.wav").getFullPathName() },
+        { "an output among the inputs", [&] (auto&) { return juce::StringArray { path ("c"), "--output-dir", path ("c") }; },
+          "is one of the inputs" },
+        { "-o with several inputs", [&] (auto&) { return juce::StringArray { path ("a/x.wav"), path ("b/y.wav"), "-o", path ("o.wav") }; },
+          "with several inputs use --output-dir" },
+        { "-o with a folder", [&] (auto&) { return juce::StringArray { path ("a"), "-o", path ("o.wav") }; }, "with several inputs use --output-dir" },
+        { "--dry with a folder", [&] (auto&) { return juce::StringArray { path ("a"), "--dry", path ("d.wav"), "--output-dir", out }; },
+          "--dry takes one input file" },
+        { "a folder without audio", [&] (auto&) { return juce::StringArray { path ("empty"), "--output-dir", out }; }, "no WAV or AIFF file in" },
+        { "-o and --output-dir", [&] (auto&) { return juce::StringArray { path ("a/x.wav"), "-o", path ("o.wav"), "--output-dir", out }; },
+          "cannot be used together" },
+        { "no jobs", [&] (auto&) { return juce::StringArray { path ("a"), "--jobs", "0", "--output-dir", out }; }, "jobs must be a whole number" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto run = runRenderer (c.arguments (folder));
+        EXPECT_NE (run.exitCode, 0) << c.what;
+        EXPECT_TRUE (run.output.contains ("morvek-render: error: ")) << c.what << ": " << run.output;
+        EXPECT_TRUE (run.output.contains (c.message)) << c.what << ": " << run.output;
+        EXPECT_FALSE (file ("out").exists()) << c.what;
+        EXPECT_FALSE (file ("o.wav").exists() || file ("d.wav").exists()) << c.what;
+        EXPECT_EQ (file ("c").getNumberOfChildFiles (juce::File::findFiles), 2) << c.what;
+    }
 }
 } // namespace

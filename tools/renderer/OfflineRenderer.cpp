@@ -72,7 +72,7 @@ juce::Result applyParameterValues (QMMorvekUnderwaterEffectAudioProcessor& proce
 }
 } // namespace
 
-juce::File OfflineRenderer::getOutputFile() const { return resolve (options.outputPath); }
+juce::File OfflineRenderer::getOutputFile() const { return resolve (job.outputPath); }
 juce::File OfflineRenderer::getDryFile() const { return options.dryPath.isEmpty() ? juce::File() : resolve (options.dryPath); }
 
 juce::Result OfflineRenderer::run (const Progress& progress)
@@ -101,13 +101,13 @@ juce::Result OfflineRenderer::run (const Progress& progress)
 
 juce::Result OfflineRenderer::openInput()
 {
-    if (options.inputPath.isEmpty())
+    if (job.inputPath.isEmpty())
     {
         input.openDemoClip (options.demoSampleRate);
         return juce::Result::ok();
     }
 
-    const auto file = resolve (options.inputPath);
+    const auto file = resolve (job.inputPath);
     if (! file.existsAsFile())
         return juce::Result::fail ("input file not found: " + file.getFullPathName());
     return input.openStream (file.createInputStream(), file.getFullPathName());
@@ -147,7 +147,7 @@ juce::Result OfflineRenderer::process (QMMorvekUnderwaterEffectAudioProcessor& p
         const int length = (int) juce::jmin ((juce::int64) options.blockSize, ending.getLimit() - start);
         juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), length);
         if (! input.read (block, start))
-            return juce::Result::fail ("cannot read the audio of " + options.inputPath);
+            return juce::Result::fail ("cannot read the audio of " + job.inputPath);
         if (dry != nullptr)
             dryBuffer.makeCopyOf (block, true);
 

@@ -3,6 +3,7 @@
 #include "AudioInput.h"
 #include "RenderEnding.h"
 #include "RenderOptions.h"
+#include "RenderPlan.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -18,7 +19,8 @@ class OfflineRenderer
 public:
     using Progress = std::function<void (double fraction)>;
 
-    explicit OfflineRenderer (RenderOptions optionsToUse) : options (std::move (optionsToUse)) {}
+    OfflineRenderer (RenderOptions optionsToUse, RenderJob jobToDo)
+        : options (std::move (optionsToUse)), job (std::move (jobToDo)) {}
 
     // On failure the message is one line, fit to print after "error: ".
     juce::Result run (const Progress& progress);
@@ -36,6 +38,7 @@ private:
                           PendingWavFile* dry, const Progress& progress);
 
     RenderOptions options;
+    RenderJob job;
     AudioInput input;
     RenderEnding::Outcome tailOutcome = RenderEnding::Outcome::diedAway;
 };

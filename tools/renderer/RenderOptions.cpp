@@ -20,11 +20,15 @@ std::optional<double> parseNumber (const juce::String& text)
 
 juce::String renderUsage()
 {
-    return "Usage: morvek-render [options] [input.wav|input.aiff]\n"
-           "Renders a file (or, with no input, the built-in demo clip) through Morvek Underwater Effects.\n"
+    return "Usage: morvek-render [options] [input.wav|input.aiff|folder]...\n"
+           "Renders files (or, with no input, the built-in demo clip) through Morvek Underwater Effects.\n"
+           "A folder stands for every WAV and AIFF file directly inside it.\n"
            "\n"
-           "  -o, --output PATH     processed file (default: <input>-underwater.wav, or demo-underwater.wav)\n"
-           "      --dry PATH        also write the unprocessed input, tail included\n"
+           "  -o, --output PATH     processed file, for one input file\n"
+           "                        (default: <input>-underwater.wav, or demo-underwater.wav)\n"
+           "      --output-dir DIR  where the processed files go, named as above (default: here)\n"
+           "  -j, --jobs N          files rendered at once (default: one per core)\n"
+           "      --dry PATH        also write the unprocessed input, tail included, for one input file\n"
            "  -b, --block N         block size in samples (default 512)\n"
            "  -r, --rate HZ         sample rate of the demo clip (default 48000)\n"
            "      --tail SECONDS    an exact length of silence for the effect to ring out in\n"
@@ -48,7 +52,8 @@ ParsedOptions parseRenderOptions (const juce::StringArray& arguments)
     {
         const auto& arg = arguments[i];
         const auto needsValue = arg == "-o" || arg == "--output" || arg == "--dry" || arg == "-b" || arg == "--block"
-                             || arg == "-r" || arg == "--rate" || arg == "--tail" || arg == "--set" || arg == "-p" || arg == "--preset";
+                             || arg == "-r" || arg == "--rate" || arg == "--tail" || arg == "--set" || arg == "-p" || arg == "--preset"
+                             || arg == "--output-dir" || arg == "-j" || arg == "--jobs";
         if (needsValue && i + 1 >= arguments.size())
             return fail (arg + " needs a value");
         const juce::String value = needsValue ? arguments[++i] : juce::String();
@@ -65,8 +70,17 @@ ParsedOptions parseRenderOptions (const juce::StringArray& arguments)
             options.preset = value;
         else if (arg == "-o" || arg == "--output")
             options.outputPath = value;
+        else if (arg == "--output-dir")
+            options.outputDir = value;
         else if (arg == "--dry")
             options.dryPath = value;
+        else if (arg == "-j" || arg == "--jobs")
+        {
+            const auto n = parseNumber (value);
+            if (! n || *n < 1.0 || *n > 256.0 || *n != std::floor (*n))
+                return fail ("jobs must be a whole number from 1 to 256, not '" + value + "'");
+            options.jobs = (int) *n;
+        }
         else if (arg == "-b" || arg == "--block")
         {
             const auto n = parseNumber (value);
@@ -100,19 +114,11 @@ ParsedOptions parseRenderOptions (const juce::StringArray& arguments)
         }
         else if (arg.startsWith ("-") && arg != "-")
             return fail ("unknown option '" + arg + "'");
-        else if (options.inputPath.isNotEmpty())
-            return fail ("only one input file can be given");
         else
-            options.inputPath = arg;
+            options.inputPaths.add (arg);
     }
 
-    if (options.outputPath.isEmpty())
-    {
-        const auto stem = options.inputPath.isEmpty() ? juce::String ("demo")
-                                                      : juce::File::getCurrentWorkingDirectory()
-                                                            .getChildFile (options.inputPath)
-                                                            .getFileNameWithoutExtension();
-        options.outputPath = stem + "-underwater.wav";
-    }
+    if (options.outputPath.isNotEmpty() && options.outputDir.isNotEmpty())
+        return fail ("-o and --output-dir cannot be used together");
     return { options, {} };
 }

@@ -8,9 +8,11 @@
 
 struct RenderOptions
 {
-    juce::String inputPath;            // empty: the built-in demo clip
-    juce::String outputPath;
+    juce::StringArray inputPaths;      // files and folders; none: the built-in demo clip
+    juce::String outputPath;           // -o; empty: named after the input
+    juce::String outputDir;            // empty: the current folder
     juce::String dryPath;              // empty: no dry copy is written
+    int jobs = 0;                      // renders at once; 0: one per core
     int blockSize = 512;
     double demoSampleRate = 48000.0;
     std::optional<double> tailSeconds; // empty: until the output has died away

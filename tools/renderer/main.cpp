@@ -1,5 +1,7 @@
+#include "BatchRenderer.h"
 #include "OfflineRenderer.h"
 #include "RenderOptions.h"
+#include "RenderPlan.h"
 #include "presets/EmbeddedFiles.h"
 #include "presets/PresetManager.h"
 
@@ -40,6 +42,60 @@ OfflineRenderer::Progress makeProgressPrinter()
         }
     };
 }
+
+// Says how a render's tail ended when the sound did not simply die away;
+// the subject names the file when the render is one of many.
+void reportTail (RenderEnding::Outcome outcome, const juce::String& subject)
+{
+    const auto prefix = "morvek-render: " + (subject.isEmpty() ? juce::String() : subject + ": ");
+    if (outcome == RenderEnding::Outcome::fadedAtLimit)
+        std::fprintf (stderr, "%sthe tail still sounded after %g s: faded out over its last %g s\n",
+                      prefix.toRawUTF8(), RenderEnding::maximumTailSeconds, RenderEnding::fadeSeconds);
+    if (outcome == RenderEnding::Outcome::exactLengthWhileSounding)
+        std::fprintf (stderr, "%sthe tail was cut: the output was still above -90 dBFS at the end\n", prefix.toRawUTF8());
+}
+
+int renderOne (const RenderOptions& options, const RenderJob& job)
+{
+    OfflineRenderer renderer (options, job);
+    if (const auto result = renderer.run (makeProgressPrinter()); result.failed())
+        return fail (result.getErrorMessage());
+
+    reportTail (renderer.getTailOutcome(), {});
+    if (renderer.getDryFile() != juce::File())
+        std::printf ("dry:       %s\n", renderer.getDryFile().getFullPathName().toRawUTF8());
+    std::printf ("processed: %s\n", renderer.getOutputFile().getFullPathName().toRawUTF8());
+    return 0;
+}
+
+// One line per file as it finishes, with the count so far; a file that fails
+// gets its error line and the others go on.
+int renderMany (const RenderOptions& options, std::vector<RenderJob> jobs)
+{
+    const int simultaneous = options.jobs > 0 ? options.jobs : juce::SystemStats::getNumCpus();
+    std::fprintf (stderr, "rendering %d files, %d at a time\n", (int) jobs.size(), simultaneous);
+
+    const auto numJobs = (int) jobs.size();
+    const int numFailed = BatchRenderer (options, std::move (jobs), simultaneous).run ([] (const BatchRenderer::Finished& finished) {
+        if (finished.result.failed())
+        {
+            fail (finished.result.getErrorMessage());
+            std::printf ("[%d/%d] skipped:   %s\n", finished.numFinished, finished.numJobs, finished.job.inputPath.toRawUTF8());
+        }
+        else
+        {
+            reportTail (finished.tail, juce::File (finished.job.inputPath).getFileName());
+            std::printf ("[%d/%d] processed: %s\n", finished.numFinished, finished.numJobs, finished.job.outputPath.toRawUTF8());
+        }
+        std::fflush (stdout);
+    });
+
+    if (numFailed == 0)
+        return 0;
+    std::fprintf (stderr, "morvek-render: %d of %d files failed\n", numFailed, numJobs);
+    return 1;
+}
+
 } // namespace
 
 int main (int argc, char* argv[])
@@ -77,17 +133,8 @@ int main (int argc, char* argv[])
         return 0;
     }
 
-    OfflineRenderer renderer (*parsed.options);
-    if (const auto result = renderer.run (makeProgressPrinter()); result.failed())
-        return fail (result.getErrorMessage());
-
-    if (renderer.getTailOutcome() == RenderEnding::Outcome::fadedAtLimit)
-        std::fprintf (stderr, "morvek-render: the tail still sounded after %g s: faded out over its last %g s\n",
-                      RenderEnding::maximumTailSeconds, RenderEnding::fadeSeconds);
-    if (renderer.getTailOutcome() == RenderEnding::Outcome::exactLengthWhileSounding)
-        std::fputs ("morvek-render: the tail was cut: the output was still above -90 dBFS at the end\n", stderr);
-    if (renderer.getDryFile() != juce::File())
-        std::printf ("dry:       %s\n", renderer.getDryFile().getFullPathName().toRawUTF8());
-    std::printf ("processed: %s\n", renderer.getOutputFile().getFullPathName().toRawUTF8());
-    return 0;
+    const auto plan = RenderPlan::make (*parsed.options);
+    if (plan.error.isNotEmpty())
+        return fail (plan.error);
+    return plan.isBatch ? renderMany (*parsed.options, plan.jobs) : renderOne (*parsed.options, plan.jobs.front());
 }
