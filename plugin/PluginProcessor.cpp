@@ -415,11 +415,22 @@ void QMMorvekUnderwaterEffectAudioProcessor::setStateInformation (const void* da
             && std::isnan ((double) child.getProperty ("value")))
             child.removeProperty ("value", nullptr);
 
+    // A host's preset keeps the instance's mappings, which a project's state
+    // would replace; the mark goes, so the next save is an ordinary state.
+    const bool isHostPreset = restored.hasProperty (hostPresetKey);
+    restored.removeProperty (hostPresetKey, nullptr);
+
     const juce::ScopedLock lock (stateLock);
+    if (isHostPreset)
+    {
+        MidiLearnManager::removeMappingsFrom (restored);
+        restored.appendChild (midiLearn.createMappingsTree(), nullptr);
+    }
     apvts.replaceState (restored);
     updateParameters();
     midiLearn.loadFromState (apvts.state);
     midiLearn.rebuildAtomicTable();
+    ++stateRestoreCount;
 }
 
 juce::AudioProcessorEditor* QMMorvekUnderwaterEffectAudioProcessor::createEditor()

@@ -72,9 +72,14 @@ public:
     // this name, not the live tree's type, which a restore may change meanwhile.
     static constexpr const char* stateType = "PARAMETERS";
 
+    // Marks a state a host applies as a preset (the LV2 and VST3 factory
+    // presets): it sets the sound and the bar's preset, not the mappings.
+    static constexpr const char* hostPresetKey = "hostPreset";
+
     juce::AudioProcessorValueTreeState apvts;
     MorvekUnderwaterEffect engine;
     std::atomic<float> outputLevel { 0.0f };   // for the editor's glow
+    std::atomic<unsigned int> stateRestoreCount { 0 };   // for the preset bar, which shows what a host restored
 
     // Held by every change this program makes to the live state tree or the
     // mapping list (a restore, a preset load, a mapping change, the preset

@@ -5,6 +5,7 @@
 
 #include "plugin/PluginProcessor.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -25,11 +26,21 @@ std::unique_ptr<juce::XmlElement> parsePresetDocument (const juce::String& text,
 
 PresetManager::PresetManager (QMMorvekUnderwaterEffectAudioProcessor& processorToUse)
     : processor (processorToUse),
-      presetFolder (juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile (presetFolderName))
+      userPresetFolder (juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile (presetFolderName)),
+      presetFolder (userPresetFolder)
 {
     factoryPresets = parseCatalogue (EmbeddedFile::find ("presets.json").asText());
     if (! presetFolder.isDirectory())
         presetFolder.createDirectory();   // a failure still leaves it as the choosers' start
+}
+
+juce::Array<juce::File> PresetManager::findUserPresets() const
+{
+    auto files = userPresetFolder.findChildFiles (juce::File::findFiles, false, "*" + presetExtension);
+    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b) {
+        return a.getFileName().compareNatural (b.getFileName()) < 0;
+    });
+    return files;
 }
 
 juce::String PresetManager::cleanDisplayName (juce::String name)

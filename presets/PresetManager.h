@@ -29,6 +29,10 @@ public:
     bool saveUserPreset (const juce::File& chosenFile);
     bool loadUserPreset (const juce::File& chosenFile);
 
+    // The preset files in the user's preset folder, sorted by name as a person
+    // would sort them. Reads the folder: message thread, when a menu opens.
+    juce::Array<juce::File> findUserPresets() const;
+
     // The catalogue's labels from the catalogue's JSON text; bad entries are skipped.
     static std::vector<FactoryPreset> parseCatalogue (const juce::String& jsonText);
     static juce::String cleanDisplayName (juce::String name);
@@ -38,6 +42,7 @@ public:
     const juce::String presetExtension { ".mrvk" };
     juce::String currentPresetName { "Default" };
     int currentPresetIndex = -1;
+    const juce::File userPresetFolder;   // where presets are saved unless the user picks another folder
     juce::File presetFolder;
     std::vector<FactoryPreset> factoryPresets;
 

@@ -1,6 +1,8 @@
 #include "ProcessorFixture.h"
 #include "ui/TaskbarComponent.h"
 
+#include <map>
+
 namespace
 {
 class TaskbarTest : public ProcessorFixture
@@ -109,5 +111,78 @@ TEST_F (TaskbarTest, TheWindowRatioScalesTheDropdownText)
     EXPECT_FLOAT_EQ (label->getFont().getHeight(), 8.0f);
     EXPECT_EQ (label->findColour (juce::Label::textColourId), juce::Colours::white);
     EXPECT_FLOAT_EQ (bar->getWindowRatio(), 0.5f);
+}
+
+// Preset files in the user's preset folder for one test, named so that no
+// other file there (the user's own) is mistaken for them; gone afterwards.
+struct UserPresetFiles
+{
+    UserPresetFiles (const juce::File& folder, const std::vector<std::pair<juce::String, juce::String>>& namesAndTexts)
+    {
+        for (const auto& [name, text] : namesAndTexts)
+        {
+            files.add (folder.getChildFile (tag + name + ".mrvk"));
+            files.getLast().replaceWithText (text);
+        }
+    }
+    ~UserPresetFiles()
+    {
+        for (const auto& file : files)
+            file.deleteFile();
+    }
+
+    const juce::String tag = "menu test " + juce::Uuid().toString().substring (0, 8) + " ";
+    juce::Array<juce::File> files;
+};
+
+// The burger menu lists the folder's presets as it is when the menu opens, in
+// the order a person sorts names; choosing one loads it as "Load Preset..."
+// does, and a file that is no preset changes nothing.
+TEST_F (TaskbarTest, TheMenuListsTheUsersPresetsAndLoadsTheOneChosen)
+{
+    const auto wet = [] (int value) { return "<PARAMETERS><PARAM id=\"wet\" value=\"" + juce::String (value) + "\"/></PARAMETERS>"; };
+    const UserPresetFiles saved (presets().userPresetFolder, { { "10", wet (10) }, { "9", wet (9) }, { "2 broken", "<PARAM" }, { "Reef", wet (30) } });
+
+    std::map<juce::String, int> idOf;
+    juce::StringArray listed;
+    const auto menu = bar->createMenu();
+    for (juce::PopupMenu::MenuItemIterator item (menu); item.next();)
+        if (item.getItem().text.startsWith (saved.tag))
+        {
+            listed.add (item.getItem().text.fromFirstOccurrenceOf (saved.tag, false, false));
+            idOf[listed[listed.size() - 1]] = item.getItem().itemID;
+        }
+    EXPECT_EQ (listed, juce::StringArray ({ "2 broken", "9", "10", "Reef" }));
+
+    bar->runMenuItem (idOf["9"]);
+    EXPECT_EQ (processor.apvts.getRawParameterValue (wetID)->load(), 9.0f);
+    EXPECT_EQ (shown(), saved.tag + "9");
+
+    bar->runMenuItem (idOf["2 broken"]);
+    EXPECT_EQ (processor.apvts.getRawParameterValue (wetID)->load(), 9.0f);
+    EXPECT_EQ (shown(), saved.tag + "9");
+
+    // A file deleted after the menu opened is skipped, not loaded as nothing.
+    saved.files[3].deleteFile();
+    bar->runMenuItem (idOf["Reef"]);
+    EXPECT_EQ (shown(), saved.tag + "9");
+
+    // The arrows still step the factory list.
+    bar->stepToNextPreset();
+    EXPECT_EQ (shown(), juce::String ("001 - Abyssal Drift"));
+}
+
+// A preset a host applies while the editor is open shows in the bar.
+TEST_F (TaskbarTest, APresetAHostAppliesShowsInTheOpenBar)
+{
+    const auto xml = juce::parseXML ("<PARAMETERS presetIndex=\"11\" hostPreset=\"1\"><PARAM id=\"wet\" value=\"3\"/></PARAMETERS>");
+    juce::MemoryBlock state;
+    juce::AudioProcessor::copyXmlToBinary (*xml, state);
+    processor.setStateInformation (state.getData(), (int) state.getSize());
+
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+    while (shown() != "012 - Riptide" && juce::Time::getMillisecondCounter() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (shown(), juce::String ("012 - Riptide"));
 }
 } // namespace

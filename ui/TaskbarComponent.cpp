@@ -10,10 +10,11 @@ struct Column { float x, width; };
 // menu, save, dropdown, previous, next
 constexpr std::array<Column, 5> columns { { { 0.0f, 45.6f }, { 45.7f, 36.0f }, { 81.7f, 361.8f }, { 443.4f, 41.3f }, { 484.8f, 39.6f } } };
 
-enum MenuItem { loadPresetItem = 1, resetItem, midiLearnItem, clearMappingsItem };
+enum MenuItem { loadPresetItem = 1, resetItem, midiLearnItem, clearMappingsItem, firstUserPresetItem = 1000 };
 } // namespace
 
-TaskbarComponent::TaskbarComponent (QMMorvekUnderwaterEffectAudioProcessor& processor)
+TaskbarComponent::TaskbarComponent (QMMorvekUnderwaterEffectAudioProcessor& processorToShow)
+    : processor (processorToShow), stateRestoresSeen (processorToShow.stateRestoreCount.load())
 {
     presetManager = std::make_unique<PresetManager> (processor);
     presetManager->restoreCurrentPresetFromState();
@@ -40,6 +41,7 @@ TaskbarComponent::TaskbarComponent (QMMorvekUnderwaterEffectAudioProcessor& proc
     for (auto* control : std::initializer_list<juce::Component*> { &menuButton, &saveButton, &presetBox, &prevButton, &nextButton })
         addAndMakeVisible (control);
     updatePresetDisplay();
+    startTimerHz (10);
 }
 
 TaskbarComponent::~TaskbarComponent()
@@ -78,6 +80,16 @@ void TaskbarComponent::updatePresetDisplay()
         presetBox.setSelectedId (presetManager->currentPresetIndex + 1, juce::dontSendNotification);
     else
         presetBox.setText (presetManager->currentPresetName, juce::dontSendNotification);
+}
+
+void TaskbarComponent::timerCallback()
+{
+    const auto restores = processor.stateRestoreCount.load();
+    if (restores == stateRestoresSeen)
+        return;
+    stateRestoresSeen = restores;
+    presetManager->restoreCurrentPresetFromState();
+    updatePresetDisplay();
 }
 
 void TaskbarComponent::presetBoxChanged()
@@ -132,15 +144,29 @@ void TaskbarComponent::setWindowRatio (float ratio)
     navLookAndFeel->ratio = ratio;
 }
 
-void TaskbarComponent::showBurgerMenuDropdown()
+juce::PopupMenu TaskbarComponent::createMenu()
 {
     juce::PopupMenu menu;
     menu.addItem (loadPresetItem, "Load Preset...");
     menu.addItem (resetItem, "Reset to Default");
+    userPresetsInMenu = presetManager->findUserPresets();
+    if (! userPresetsInMenu.isEmpty())
+        menu.addSectionHeader ("User Presets");
+    for (int i = 0; i < userPresetsInMenu.size(); ++i)
+    {
+        const auto name = userPresetsInMenu[i].getFileNameWithoutExtension();
+        menu.addItem (firstUserPresetItem + i, name, true, presetManager->currentPresetIndex < 0 && name == presetManager->currentPresetName);
+    }
     menu.addSeparator();
     menu.addItem (midiLearnItem, "MIDI Learn...");
     menu.addItem (clearMappingsItem, "Clear All MIDI Mappings");
     menu.setLookAndFeel (burgerLookAndFeel.get());
+    return menu;
+}
+
+void TaskbarComponent::showBurgerMenuDropdown()
+{
+    auto menu = createMenu();
     menuShowing = true;
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&menuButton),
                         [safeThis = juce::Component::SafePointer<TaskbarComponent> (this)] (int itemId) {
@@ -168,7 +194,10 @@ void TaskbarComponent::runMenuItem (int itemId)
             if (onClearMidiMappings)
                 onClearMidiMappings();
             break;
-        default: break;   // dismissed
+        default:   // a user preset, or 0: dismissed
+            if (itemId >= firstUserPresetItem && itemId - firstUserPresetItem < userPresetsInMenu.size())
+                loadUserPresetFile (userPresetsInMenu[itemId - firstUserPresetItem]);
+            break;
     }
 }
 
@@ -191,10 +220,15 @@ void TaskbarComponent::loadCustomPreset()
     auto chooser = std::make_shared<juce::FileChooser> ("Load Preset", presetManager->presetFolder, "*" + presetManager->presetExtension);
     chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                           [safeThis = juce::Component::SafePointer<TaskbarComponent> (this), chooser] (const juce::FileChooser& fc) {
-                              const auto file = fc.getResult();
-                              if (safeThis == nullptr || ! file.existsAsFile())
-                                  return;
-                              safeThis->presetManager->loadUserPreset (file);
-                              safeThis->updatePresetDisplay();
+                              if (safeThis != nullptr)
+                                  safeThis->loadUserPresetFile (fc.getResult());
                           });
+}
+
+void TaskbarComponent::loadUserPresetFile (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return;
+    presetManager->loadUserPreset (file);
+    updatePresetDisplay();
 }

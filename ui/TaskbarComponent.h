@@ -15,7 +15,8 @@ class QMMorvekUnderwaterEffectAudioProcessor;
 
 // The preset bar: browse, step through, save and load presets, and reach MIDI
 // learn. Its controls are transparent; the body image draws their marks.
-class TaskbarComponent : public juce::Component
+class TaskbarComponent : public juce::Component,
+                         private juce::Timer
 {
 public:
     explicit TaskbarComponent (QMMorvekUnderwaterEffectAudioProcessor& processor);
@@ -26,9 +27,12 @@ public:
     void updatePresetDisplay();
     void setWindowRatio (float ratio);
 
+    // The burger menu, with the user's presets as they are in their folder now.
+    juce::PopupMenu createMenu();
     void showBurgerMenuDropdown();
     void onPresetSaveClicked();
     void loadCustomPreset();
+    void loadUserPresetFile (const juce::File& file);
     void stepToPreviousPreset();
     void stepToNextPreset();
     // What a menu item does; 0 (the menu dismissed) does nothing.
@@ -45,6 +49,12 @@ public:
 
 private:
     void presetBoxChanged();
+    // Shows the preset of a state a host restored while the bar is open.
+    void timerCallback() override;
+
+    QMMorvekUnderwaterEffectAudioProcessor& processor;
+    unsigned int stateRestoresSeen;
+    juce::Array<juce::File> userPresetsInMenu;
 
     std::unique_ptr<PresetManager> presetManager;
     juce::TextButton menuButton, saveButton;
