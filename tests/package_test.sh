@@ -13,14 +13,7 @@ trap '[ -z "$standalone" ] || kill -- "-$standalone" 2>/dev/null || true; rm -rf
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-# Polls a command until it succeeds, for at most 60 s.
-wait_for() {
-    local deadline=$((SECONDS + 60))
-    until "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.2
-    done
-}
+source "$(dirname "$0")/wait_for.sh"
 
 cpack --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 || { tail -20 "$work/cpack.log"; exit 1; }
 deb="$(echo "$work"/out/*.deb)"
@@ -96,7 +89,7 @@ else
     standalone=$!
     images="$root/usr/lib/$package/Resources/"
     images_opened() { grep -F "\"$images" "$work/opened" 2>/dev/null | grep -q '\.png", O_RDONLY[^)]*) = [0-9]'; }
-    wait_for images_opened || fail "the Standalone opened none of its images in $images:"$'\n'"$(grep -F Resources "$work/opened" | head -5; tail -5 "$work/standalone.log")"
+    wait_for 60 images_opened || fail "the Standalone opened none of its images in $images:"$'\n'"$(grep -F Resources "$work/opened" | head -5; tail -5 "$work/standalone.log")"
 fi
 
 [ "$failures" -eq 0 ] || { echo "$failures failures"; exit 1; }
