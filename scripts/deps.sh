@@ -5,6 +5,9 @@ set -euo pipefail
 
 packages=(
   cmake g++ pkg-config ccache juce-modules-source patch
+  libjack-jackd2-dev          # the Standalone's JACK device (libjack is opened at run time)
+  dpkg-dev file lintian desktop-file-utils man-db   # the Debian package: shlibdeps, and its checks
+  strace                      # the package test sees which images the Standalone opens
   libgtest-dev libbenchmark-dev
   xvfb xauth lilv-utils sox jalv jackd2
   liblilv-dev lv2-dev sordi   # a plain LV2 host in the tests, and lv2_validate

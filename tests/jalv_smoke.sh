@@ -13,17 +13,10 @@ jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >/dev/nul
 jack=$!
 trap 'kill "$jack" 2>/dev/null || true; wait "$jack" 2>/dev/null || true; rm -rf "$work"' EXIT
 
-# Polls a command until it succeeds, for at most 30 s.
-wait_for() {
-    local deadline=$((SECONDS + 30))
-    until "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.1
-    done
-}
+source "$(dirname "$0")/wait_for.sh"
 morvek_ports() { jack_lsp 2>/dev/null | grep -q '^morvek:'; }
 
-wait_for jack_lsp >/dev/null 2>&1 || { echo "the dummy JACK server did not start"; exit 1; }
+wait_for 30 jack_lsp >/dev/null 2>&1 || { echo "the dummy JACK server did not start"; exit 1; }
 
 # jalv quits when its standard input ends; the pipe stays open until the ports are seen.
 mkfifo "$work/stdin"
@@ -31,7 +24,7 @@ timeout 60 jalv -n morvek "$uri" < "$work/stdin" > "$work/log" 2>&1 &
 jalv=$!
 exec 3> "$work/stdin"
 found=yes
-wait_for morvek_ports || found=no
+wait_for 30 morvek_ports || found=no
 jack_lsp > "$work/ports" 2>/dev/null || true
 exec 3>&-
 wait "$jalv" || true

@@ -11,6 +11,17 @@ size_t bytesOf (const juce::Image& image)
     const size_t pixelBytes = image.getFormat() == juce::Image::SingleChannel ? 1 : image.getFormat() == juce::Image::RGB ? 3 : 4;
     return (size_t) image.getWidth() * (size_t) image.getHeight() * pixelBytes;
 }
+
+// A plug-in is the shared object JUCE names. For a program JUCE goes by argv[0]
+// as typed, a bare name when it was started through PATH (from the desktop
+// entry, or the link in /usr/bin), which it would look up in the working
+// folder; the kernel knows the program's real file, through any link to it.
+juce::File binaryHoldingThisCode()
+{
+    if (juce::JUCEApplicationBase::isStandaloneApp())
+        return juce::File::getSpecialLocation (juce::File::hostApplicationPath);
+    return juce::File::getSpecialLocation (juce::File::currentExecutableFile);
+}
 } // namespace
 
 FilmstripLibrary::QuarterKey FilmstripLibrary::QuarterKey::holding (bool shadow, int control, int frame)
@@ -19,7 +30,7 @@ FilmstripLibrary::QuarterKey FilmstripLibrary::QuarterKey::holding (bool shadow,
 }
 
 FilmstripLibrary::FilmstripLibrary()
-    : FilmstripLibrary (FilmstripRenderer::findResourcesFolder (juce::File::getSpecialLocation (juce::File::currentExecutableFile)))
+    : FilmstripLibrary (FilmstripRenderer::findResourcesFolder (binaryHoldingThisCode()))
 {
 }
 
