@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 #include <lv2/atom/atom.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <regex>
 #include <set>
+#include <sstream>
 
 namespace
 {
@@ -73,6 +77,26 @@ std::set<std::string> allWritable (const PlainLv2Host& host)
     for (const auto& property : host.writableProperties())
         uris.insert (property.uri);
     return uris;
+}
+
+// A factory preset file's values by parameter ID, as the file states them.
+std::map<std::string, float> factoryValues (int number)
+{
+    char prefix[8];
+    std::snprintf (prefix, sizeof (prefix), "%03d_", number);
+    for (const auto& entry : std::filesystem::directory_iterator (MORVEK_FACTORY_PRESETS))
+        if (entry.path().filename().string().rfind (prefix, 0) == 0)
+        {
+            std::stringstream text;
+            text << std::ifstream (entry.path()).rdbuf();
+            const auto document = text.str();
+            const std::regex attribute (R"re((\w+)="([-0-9.]+)")re");
+            std::map<std::string, float> values;
+            for (std::sregex_iterator match (document.begin(), document.end(), attribute), end; match != end; ++match)
+                values[(*match)[1]] = std::stof ((*match)[2]);
+            return values;
+        }
+    return {};
 }
 
 void setSound (PlainLv2Host::Instance& instance)
@@ -174,4 +198,38 @@ TEST (Lv2Lifecycle, ScalePointsSpanTheirParametersRanges)
     }
 
     EXPECT_GT (withScalePoints, 0) << "the switch and the choices carry scale points";
+}
+
+// A host's preset menu lists the 250 factory presets by number and name, and
+// choosing one through lilv's state API sets each of its values, which the
+// host then learns.
+TEST (Lv2Lifecycle, TheFactoryPresetsAreListedAndEachSetsItsValues)
+{
+    PlainLv2Host host (MORVEK_LV2_BUNDLE);
+    const auto presets = host.presets();
+    ASSERT_EQ (presets.size(), 250u);
+    EXPECT_EQ (presets.front().label, "001 - Abyssal Drift");
+    EXPECT_EQ (presets.back().label, "250 - Endless Maelstrom");
+
+    auto instance = host.instantiate (sampleRate, blockSize);
+    instance->activate();
+    runSilentBlock (*instance);
+    for (int number = 1; number <= 250; ++number)
+    {
+        const auto& preset = presets[static_cast<size_t> (number - 1)];
+        SCOPED_TRACE (preset.label);
+        char expectedUri[80];
+        std::snprintf (expectedUri, sizeof (expectedUri), "%s:factory-preset-%03d", MORVEK_LV2_URI, number);
+        EXPECT_EQ (preset.uri, expectedUri);
+
+        instance->applyPreset (preset.uri);
+        std::map<std::string, float> announced;
+        for (const auto& a : runSilentBlock (*instance))
+            announced[a.property] = a.value;
+
+        const auto expected = factoryValues (number);
+        ASSERT_EQ (expected.size(), 20u);
+        for (const auto& [id, value] : expected)
+            EXPECT_NEAR (announced[parameterUri (id)], value, 1e-3f) << id;
+    }
 }

@@ -5,6 +5,7 @@
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/core/lv2.h>
 #include <lv2/patch/patch.h>
+#include <lv2/presets/presets.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -57,6 +58,24 @@ std::unique_ptr<PlainLv2Host> PlainLv2Host::findOnLv2Path (const std::string& pl
         throw std::runtime_error ("no valid plug-in " + pluginUri + " along LV2_PATH");
 
     return host;
+}
+
+std::vector<PlainLv2Host::Preset> PlainLv2Host::presets() const
+{
+    Node presetClass { lilv_new_uri (world, LV2_PRESETS__Preset) };
+    Node labelKey { lilv_new_uri (world, LILV_NS_RDFS "label") };
+    Nodes related { lilv_plugin_get_related (plugin, presetClass.ptr) };
+
+    std::vector<Preset> found;
+    LILV_FOREACH (nodes, i, related.ptr)
+    {
+        const auto* preset = lilv_nodes_get (related.ptr, i);
+        lilv_world_load_resource (world, preset);
+        Node label { lilv_world_get (world, preset, labelKey.ptr, nullptr) };
+        found.push_back ({ lilv_node_as_uri (preset), label.ptr != nullptr ? lilv_node_as_string (label.ptr) : "" });
+    }
+    std::sort (found.begin(), found.end(), [] (const Preset& a, const Preset& b) { return a.uri < b.uri; });
+    return found;
 }
 
 PlainLv2Host::PlainLv2Host (const std::string& bundleFolder)
@@ -436,6 +455,20 @@ void PlainLv2Host::Instance::restoreState (const SavedState& saved)
     stateInTransit = const_cast<SavedState*> (&saved);
     state->restore (lilv_instance_get_handle (instance), retrieve, this, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, nullptr);
     stateInTransit = nullptr;
+}
+
+void PlainLv2Host::Instance::applyPreset (const std::string& presetUri)
+{
+    Node uri { lilv_new_uri (host.world, presetUri.c_str()) };
+    lilv_world_load_resource (host.world, uri.ptr);
+    Owned<LilvState, lilv_state_free> preset { lilv_state_new_from_world (host.world, &host.mapFeature, uri.ptr) };
+    if (preset.ptr == nullptr)
+        throw std::runtime_error ("lilv cannot read the preset " + presetUri);
+
+    const LV2_Feature mapFeature { LV2_URID__map, &host.mapFeature };
+    const LV2_Feature unmapFeature { LV2_URID__unmap, &host.unmapFeature };
+    const LV2_Feature* features[] { &mapFeature, &unmapFeature, nullptr };
+    lilv_state_restore (preset.ptr, instance, nullptr, nullptr, 0, features);
 }
 
 // Every value this host keeps is a string (the only type the plug-in stores); the

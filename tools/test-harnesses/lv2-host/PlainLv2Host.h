@@ -47,6 +47,14 @@ public:
     // The parameters the plug-in declares as patch:writable, as its description gives them.
     std::vector<PropertyRange> writableProperties() const;
 
+    struct Preset
+    {
+        std::string uri, label;
+    };
+
+    // The presets the bundle lists for the plug-in, as a host's preset menu shows them, by URI.
+    std::vector<Preset> presets() const;
+
     // Minimum and maximum of a patch property (a key with a colon) or of an input control port.
     std::optional<std::pair<float, float>> rangeOf (const std::string& key) const;
 
@@ -78,6 +86,8 @@ public:
         using SavedState = std::map<std::string, std::vector<char>>;
         SavedState saveState();
         void restoreState (const SavedState& state);
+        // Applies one of the presets as lilv's hosts do. Throws when lilv cannot read it.
+        void applyPreset (const std::string& presetUri);
 
         // CPU time of the calling thread spent inside the plug-in's run() so far.
         double cpuSecondsInRun() const { return runCpuSeconds; }
