@@ -45,6 +45,8 @@ done <<EOF
 -f usr/share/man/man1/morvek-render.1.gz
 -f usr/share/man/man1/$package.1.gz
 -f usr/lib/lv2/Morvek Underwater Effects.lv2/manifest.ttl
+-f usr/lib/lv2/Morvek Underwater Effects.lv2/presets.ttl
+-f usr/share/vst3/presets/QM/Morvek Underwater Effects/005 - Morvek's Lair.vstpreset
 -f usr/lib/lv2/Morvek Underwater Effects.lv2/libMorvek Underwater Effects.so
 -f usr/lib/lv2/Morvek Underwater Effects.lv2/Resources/Morvek_Base.png
 -f usr/lib/vst3/Morvek Underwater Effects.vst3/Contents/$(uname -m)-linux/Morvek Underwater Effects.so
@@ -71,6 +73,7 @@ lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || fail "lintia
 LV2_PATH="$root/usr/lib/lv2" lv2info "$uri" >"$work/lv2info.log" 2>&1 || true
 grep -Eq "Name: +Morvek Underwater Effects" "$work/lv2info.log" || fail "lv2info did not find $uri:"$'\n'"$(cat "$work/lv2info.log")"
 grep -Eq "Binary: +file://$root/usr/lib/lv2/" "$work/lv2info.log" || fail "lv2info found another copy: $(grep Binary: "$work/lv2info.log")"
+grep -q "250 - Endless Maelstrom" "$work/lv2info.log" || fail "lv2info lists no factory preset"
 
 # The renderer renders the demo clip and names the package's version.
 render="$root/usr/bin/morvek-render"

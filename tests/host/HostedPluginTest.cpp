@@ -2,6 +2,7 @@
 // a DAW would, rather than the classes they are made of.
 #include "plugin/ParameterIDs.h"
 #include "plugin/PluginProcessor.h"
+#include "presets/PresetManager.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -159,6 +160,57 @@ TEST_P (HostedVst3Test, ReportsTheTailOfItsSettings)
     setBoth (wavesFeedbackName, wavesFeedbackID, 0.8f);
     EXPECT_EQ (instance->getTailLengthSeconds(), std::numeric_limits<double>::infinity());
     instance->releaseResources();
+}
+
+// A factory preset file, applied as a VST3 host applies one, gives the preset's
+// values and leaves the MIDI mapping the project had.
+TEST_P (HostedVst3Test, AFactoryPresetFileGivesItsValuesAndKeepsTheMappings)
+{
+    // A project whose plug-in has one mapping, in the host's record of its component's state.
+    juce::MemoryBlock ourState, project;
+    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (R"(<PARAMETERS><MIDI_MAPPINGS><MAP cc="20" ch="1" param="wet"/></MIDI_MAPPINGS></PARAMETERS>)"),
+                                           ourState);
+    juce::XmlElement hostRecord ("VST3PluginState");
+    hostRecord.createNewChildElement ("IComponent")->addTextElement (ourState.toBase64Encoding());
+    juce::AudioProcessor::copyXmlToBinary (hostRecord, project);
+    instance->setStateInformation (project.getData(), (int) project.getSize());
+
+    struct PresetFile final : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { applied = client.setPreset (data); }
+        juce::MemoryBlock data;
+        bool applied = false;
+    } preset;
+    ASSERT_TRUE (juce::File (MORVEK_HOST_PRESETS).getChildFile ("vst3/005 - Morvek's Lair.vstpreset").loadFileAsData (preset.data));
+    instance->getExtensions (preset);
+    ASSERT_TRUE (preset.applied);
+
+    QMMorvekUnderwaterEffectAudioProcessor local;
+    PresetManager (local).loadFactoryPreset (4);
+    for (auto* p : instance->getParameters())
+    {
+        for (auto* ours : local.getParameters())
+        {
+            if (p->getName (100) == ours->getName (100))
+            {
+                EXPECT_NEAR (p->getValue(), ours->getValue(), 1e-6f) << ours->getName (100);
+            }
+        }
+    }
+
+    // What the plug-in now saves, read out of the host's record of its component.
+    juce::MemoryBlock hostState, componentState;
+    instance->getStateInformation (hostState);
+    const auto hostXml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    ASSERT_NE (hostXml, nullptr);
+    ASSERT_TRUE (componentState.fromBase64Encoding (hostXml->getChildElementAllSubText ("IComponent", {})));
+    const auto saved = juce::AudioProcessor::getXmlFromBinary (componentState.getData(), (int) componentState.getSize());
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getIntAttribute ("presetIndex", -1), 4);
+    const auto* mappings = saved->getChildByName ("MIDI_MAPPINGS");
+    ASSERT_NE (mappings, nullptr);
+    ASSERT_EQ (mappings->getNumChildElements(), 1);
+    EXPECT_EQ (mappings->getChildElement (0)->getIntAttribute ("cc"), 20);
 }
 
 INSTANTIATE_TEST_SUITE_P (BuiltBundle, HostedVst3Test, testing::Values (HostedFormat { "VST3", vst3Bundle, {} }),

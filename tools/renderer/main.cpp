@@ -43,6 +43,14 @@ OfflineRenderer::Progress makeProgressPrinter()
     };
 }
 
+// A command line that cannot be carried out.
+int refuse (const juce::String& message)
+{
+    fail (message);
+    std::fputs ("Try 'morvek-render --help'.\n", stderr);
+    return 2;
+}
+
 // Says how a render's tail ended when the sound did not simply die away;
 // the subject names the file when the render is one of many.
 void reportTail (RenderEnding::Outcome outcome, const juce::String& subject)
@@ -108,11 +116,7 @@ int main (int argc, char* argv[])
 
     const auto parsed = parseRenderOptions (arguments);
     if (! parsed.options)
-    {
-        fail (parsed.error);
-        std::fputs ("Try 'morvek-render --help'.\n", stderr);
-        return 2;
-    }
+        return refuse (parsed.error);
     if (parsed.options->showHelp)
     {
         std::fputs (renderUsage().toRawUTF8(), stdout);
@@ -135,6 +139,6 @@ int main (int argc, char* argv[])
 
     const auto plan = RenderPlan::make (*parsed.options);
     if (plan.error.isNotEmpty())
-        return fail (plan.error);
+        return refuse (plan.error);
     return plan.isBatch ? renderMany (*parsed.options, plan.jobs) : renderOne (*parsed.options, plan.jobs.front());
 }
