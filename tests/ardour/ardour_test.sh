@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The built LV2 and VST3 in Ardour, run headless: each on a track, parameters set
-# through Ardour, exported several times in a row, saved, reopened and exported
-# again. Every export must equal morvek-render's output for the same settings.
+# through Ardour, and the LV2 once more with a factory preset chosen from
+# Ardour's preset list; exported several times in a row, saved, reopened and
+# exported again. Every export must equal morvek-render's output for the same
+# settings or preset.
 # Usage: ardour_test.sh WORK_FOLDER LV2_BUNDLE VST3_BUNDLE MORVEK_RENDER [EXPORTS]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -25,6 +27,10 @@ sox -n -r 48000 -c 2 -e floating-point -b 32 "$MORVEK_INPUT" synth 2 pluck 110 s
 "$render" "$MORVEK_INPUT" -o "$work/reference.wav" --float --tail 3 \
     --set wet=77 --set mix=90 --set depth=60 --set resonance=45 --set spaceMode=3 --set slope=2 \
     --set wavesDepth=0 --set lfoDepth=0 >/dev/null
+# A factory preset, with its modulation turned off (see session.lua).
+export MORVEK_FACTORY_PRESET="003 - Deep Trench"
+"$render" "$MORVEK_INPUT" -o "$work/reference-preset.wav" --float --tail 3 --preset "${MORVEK_FACTORY_PRESET#* - }" \
+    --set wavesDepth=0 --set lfoDepth=0 >/dev/null
 export MORVEK_INPUT_FRAMES="$(soxi -s "$MORVEK_INPUT" 2>/dev/null)"
 export MORVEK_EXPORT_FRAMES="$(soxi -s "$work/reference.wav" 2>/dev/null)"
 export MORVEK_SESSION="$work/session"
@@ -42,11 +48,13 @@ done
 # samples: -inf means no difference it can see, about -190 dB and below).
 for exported in "$MORVEK_SESSION"/export/*.wav; do
     frames="$(soxi -s "$exported" 2>/dev/null)"
-    peak="$(sox -m -v 1 "$exported" -v -1 "$work/reference.wav" -n stats 2>&1 | awk '/^Pk lev dB/ { print $4 }')"
+    reference="$work/reference.wav"
+    [[ "$(basename "$exported")" != preset-* ]] || reference="$work/reference-preset.wav"
+    peak="$(sox -m -v 1 "$exported" -v -1 "$reference" -n stats 2>&1 | awk '/^Pk lev dB/ { print $4 }')"
     verdict="$(awk -v p="$peak" -v f="$frames" -v n="$MORVEK_EXPORT_FRAMES" 'BEGIN { print (f == n && (p == "-inf" || p + 0 <= -120)) ? "ok" : "DIFFERS" }')"
     printf '%-20s %7s frames, difference peak %6s dB: %s\n' "$(basename "$exported")" "$frames" "$peak" "$verdict"
     [ "$verdict" = ok ] || status=1
 done
 count="$(ls "$MORVEK_SESSION"/export/*.wav | wc -l)"
-[ "$count" -eq $((2 * MORVEK_EXPORTS + 2)) ] || { echo "expected $((2 * MORVEK_EXPORTS + 2)) exports, found $count"; status=1; }
+[ "$count" -eq $((3 * MORVEK_EXPORTS + 3)) ] || { echo "expected $((3 * MORVEK_EXPORTS + 3)) exports, found $count"; status=1; }
 exit $status

@@ -1,8 +1,10 @@
 -- A headless Ardour session with the plug-in on two tracks, run by ardour7-lua.
 -- MORVEK_PHASE selects the step:
---   create  a session with an "lv2" and a "vst3" track, both playing the input file
---   export  puts the plug-ins on the tracks, sets their parameters through Ardour,
---           exports each track MORVEK_EXPORTS times (the other one muted), saves
+--   create  a session with "lv2", "vst3" and "preset" tracks, all playing the input file
+--   export  puts the plug-ins on the tracks, sets the parameters of the first two
+--           through Ardour and chooses a factory preset for the third through
+--           Ardour's preset list, exports each track MORVEK_EXPORTS times (the
+--           others muted), saves
 --   reopen  opens the saved session and exports each track once more
 -- Ardour 7's headless Lua cannot import audio: the sources and regions are
 -- written into the session file between "create" and "export".
@@ -17,6 +19,8 @@ local name    = folder:match ("([^/]+)/*$")
 local lv2Uri  = "urn:qm:morvek-underwater-effects"
 local vst3Id  = os.getenv ("MORVEK_VST3_ID")
 local preset  = "b6c2a1f4-5d0e-4f41-9c39-6a57a5d3e0f1"   -- tests/ardour/float-wav.preset
+local factoryPreset = os.getenv ("MORVEK_FACTORY_PRESET")   -- its label, e.g. "003 - Deep Trench"
+local tracks  = { "lv2", "vst3", "preset" }
 
 -- The sound in the parameters' own units; modulation off, so that the output is
 -- sample-exact against the renderer.
@@ -63,7 +67,7 @@ local function addSourcesAndRegions ()
     sources = sources .. '</Sources>'
 
     local id = 900010
-    for _, playlist in ipairs ({ "lv2", "vst3" }) do
+    for _, playlist in ipairs (tracks) do
         id = id + 1
         local region = string.format ('<Region name="input.%s" id="%d" type="audio" muted="0" opaque="1" start="a0" length="%s@a0" layering-index="0" scale-amplitude="1" envelope-active="0" fade-in-active="0" fade-out-active="0" source-0="900001" source-1="900002" master-source-0="900001" master-source-1="900002" channels="2"/>',
                                       playlist, id, audioTime (frames))
@@ -84,13 +88,13 @@ local function pluginOn (route)
 end
 
 -- LV2 parameters are patch properties: Ardour makes them controls of their own.
-local function setLv2Parameters (proc)
+local function setLv2Parameters (proc, values)
     local automatable = proc:to_automatable ()
     local found = 0
     for param in automatable:all_automatable_params ():iter () do
         if param:type () == 8 then -- PluginPropertyAutomation
             local control = automatable:automation_control (param, false)
-            for _, s in ipairs (settings) do
+            for _, s in ipairs (values) do
                 if control:name () == "property-" .. lv2Uri .. ":" .. s[1] then
                     control:set_value (s[3], PBD.GroupControlDisposition.NoGroup)
                     found = found + 1
@@ -98,7 +102,7 @@ local function setLv2Parameters (proc)
             end
         end
     end
-    if found ~= #settings then fail ("found " .. found .. " of the LV2 parameters") end
+    if found ~= #values then fail ("found " .. found .. " of the LV2 parameters") end
 end
 
 -- VST3 parameters reach Ardour normalised to 0..1; these settings are all linear.
@@ -126,6 +130,18 @@ local function settle ()
     if not ARDOUR.LuaAPI.wait_for_process_callback (2, 10000) then fail ("the engine stopped") end
 end
 
+-- A factory preset as a user picks it from Ardour's preset list, its
+-- modulation then turned off: Ardour runs a plug-in through a pre-roll before
+-- each export, which moves the LFO and the waves on from where a render starts.
+local function choosePreset (proc)
+    local plugin = proc:to_insert ():plugin (0)
+    local record = plugin:preset_by_label (factoryPreset)
+    if not record then fail ("Ardour lists no preset " .. factoryPreset) end
+    if not plugin:load_preset (record) then fail ("Ardour could not load " .. factoryPreset) end
+    settle ()
+    setLv2Parameters (proc, { { "wavesDepth", "Waves Depth", 0 }, { "lfoDepth", "LFO Depth", 0 } })
+end
+
 -- The switch must show as a switch, the lists in whole steps (Ardour 7 reads no
 -- scale points for a patch property, so it cannot name the entries).
 local function checkLv2ControlKinds (proc)
@@ -147,7 +163,7 @@ end
 -- session saved before that plays nothing. The connections are made here.
 local function connectToMaster ()
     local master = Session:master_out ():input ()
-    for _, name in ipairs ({ "lv2", "vst3" }) do
+    for _, name in ipairs (tracks) do
         local output = Session:route_by_name (name):output ()
         for i = 0, 1 do
             local target = master:audio (i):name ()
@@ -160,12 +176,12 @@ local function connectToMaster ()
 end
 
 local function exportEach (tag)
-    for _, solo in ipairs ({ "lv2", "vst3" }) do
-        for _, route in ipairs ({ "lv2", "vst3" }) do
+    for _, solo in ipairs (tracks) do
+        for _, route in ipairs (tracks) do
             Session:route_by_name (route):mute_control ():set_value (route == solo and 0 or 1, PBD.GroupControlDisposition.NoGroup)
         end
         settle ()
-        for _, route in ipairs ({ "lv2", "vst3" }) do
+        for _, route in ipairs (tracks) do
             if Session:route_by_name (route):muted () ~= (route ~= solo) then fail ("the mutes did not change for " .. solo) end
         end
         local export = Session:simple_export ()
@@ -182,7 +198,7 @@ AudioEngine:set_backend ("None (Dummy)", "", "")
 
 if phase == "create" then
     create_session (folder, name, 48000)
-    for _, track in ipairs ({ "lv2", "vst3" }) do
+    for _, track in ipairs (tracks) do
         Session:new_audio_track (2, 2, nil, 1, track, ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true)
     end
     connectToMaster ()
@@ -194,13 +210,16 @@ elseif phase == "export" then
     load_session (folder, name)
     local lv2 = ARDOUR.LuaAPI.new_plugin (Session, lv2Uri, ARDOUR.PluginType.LV2, "")
     local vst3 = ARDOUR.LuaAPI.new_plugin (Session, vst3Id, ARDOUR.PluginType.VST3, "")
-    if lv2:isnil () or vst3:isnil () then fail ("Ardour did not load both plug-ins") end
+    local withPreset = ARDOUR.LuaAPI.new_plugin (Session, lv2Uri, ARDOUR.PluginType.LV2, "")
+    if lv2:isnil () or vst3:isnil () or withPreset:isnil () then fail ("Ardour did not load the plug-ins") end
     Session:route_by_name ("lv2"):add_processor_by_index (lv2, 0, nil, true)
     Session:route_by_name ("vst3"):add_processor_by_index (vst3, 0, nil, true)
-    setLv2Parameters (lv2)
+    Session:route_by_name ("preset"):add_processor_by_index (withPreset, 0, nil, true)
+    setLv2Parameters (lv2, settings)
     setVst3Parameters (vst3)
+    choosePreset (withPreset)
     settle ()
-    lv2, vst3 = nil, nil
+    lv2, vst3, withPreset = nil, nil, nil
     for round = 1, exports do
         exportEach (tostring (round))
     end
@@ -212,6 +231,7 @@ elseif phase == "reopen" then
     load_session (folder, name)
     checkLv2ControlKinds (pluginOn (Session:route_by_name ("lv2")))
     pluginOn (Session:route_by_name ("vst3"))
+    pluginOn (Session:route_by_name ("preset"))
     exportEach ("reopened")
     collectgarbage ()
     close_session ()
