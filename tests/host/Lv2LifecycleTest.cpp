@@ -233,3 +233,32 @@ TEST (Lv2Lifecycle, TheFactoryPresetsAreListedAndEachSetsItsValues)
             EXPECT_NEAR (announced[parameterUri (id)], value, 1e-3f) << id;
     }
 }
+
+// What a host shows of the plug-in: its class, a unit on every continuous
+// parameter (none on the switch and the lists), and no homepage pointing into
+// the bundle (an empty address is read as the bundle's own folder).
+TEST (Lv2Lifecycle, HostsSeeItsClassUnitsAndNoHomepageInsideTheBundle)
+{
+    PlainLv2Host host (MORVEK_LV2_BUNDLE);
+    EXPECT_EQ (host.pluginClass(), "http://lv2plug.in/ns/lv2core#SimulatorPlugin");
+
+    const std::string units = "http://lv2plug.in/ns/extensions/units#";
+    const std::map<std::string, std::string> someUnits { { "input", "db" }, { "mix", "pc" }, { "wavesRate", "hz" },
+                                                         { "preDelay", "ms" }, { "tone", "pc" }, { "on", "" }, { "spaceMode", "" } };
+    int continuous = 0;
+    for (const auto& property : host.writableProperties())
+    {
+        const bool isContinuous = property.rangeType == LV2_ATOM__Float;
+        continuous += isContinuous ? 1 : 0;
+        EXPECT_EQ (property.unit.empty(), ! isContinuous) << property.uri;
+        const auto id = property.uri.substr (property.uri.rfind (':') + 1);
+        if (const auto expected = someUnits.find (id); expected != someUnits.end())
+        {
+            EXPECT_EQ (property.unit, expected->second.empty() ? "" : units + expected->second) << id;
+        }
+    }
+    EXPECT_EQ (continuous, 15);
+
+    for (const auto& homepage : host.valuesOf ("http://xmlns.com/foaf/0.1/homepage"))
+        EXPECT_NE (homepage.rfind (host.bundleUri(), 0), 0u) << homepage;
+}

@@ -111,6 +111,12 @@ int main (int argc, char* argv[])
                                   "@prefix rdfs:  <http://www.w3.org/2000/01/rdf-schema#> .\n"
                                   "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n\n";
     juce::String manifest = prefixes, presets = prefixes;
+    // The key the states are stored under, described so that validators know it.
+    presets << "@prefix rdf:   <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n\n"
+            << "<" << stateStringKey << ">\n"
+            << "    a rdf:Property ;\n"
+            << "    rdfs:label \"state\" ;\n"
+            << "    rdfs:comment \"The plug-in's whole state, as its LV2 client stores it.\" .\n\n";
     for (size_t i = 0; i < catalogue.size(); ++i)
     {
         const int number = (int) i + 1;

@@ -111,6 +111,7 @@ std::vector<PlainLv2Host::PropertyRange> PlainLv2Host::writableProperties() cons
     Node scalePoint { lilv_new_uri (world, LV2_CORE__scalePoint) };
     Node rdfValue { lilv_new_uri (world, LILV_NS_RDF "value") };
     Node rdfsRange { lilv_new_uri (world, LILV_NS_RDFS "range") };
+    Node unitKey { lilv_new_uri (world, "http://lv2plug.in/ns/extensions/units#unit") };
 
     const auto floatOf = [this] (const LilvNode* subject, const LilvNode* predicate)
     {
@@ -125,8 +126,10 @@ std::vector<PlainLv2Host::PropertyRange> PlainLv2Host::writableProperties() cons
     {
         const auto* property = lilv_nodes_get (properties.ptr, i);
         Node rangeType { lilv_world_get (world, property, rdfsRange.ptr, nullptr) };
+        Node unit { lilv_world_get (world, property, unitKey.ptr, nullptr) };
         PropertyRange range { lilv_node_as_uri (property), rangeType.ptr != nullptr ? lilv_node_as_uri (rangeType.ptr) : "",
-                              floatOf (property, minimum.ptr), floatOf (property, maximum.ptr), {} };
+                              floatOf (property, minimum.ptr), floatOf (property, maximum.ptr), {},
+                              unit.ptr != nullptr ? lilv_node_as_uri (unit.ptr) : "" };
 
         Nodes points { lilv_world_find_nodes (world, property, scalePoint.ptr, nullptr) };
         LILV_FOREACH (nodes, p, points.ptr)
@@ -137,6 +140,26 @@ std::vector<PlainLv2Host::PropertyRange> PlainLv2Host::writableProperties() cons
     }
 
     return result;
+}
+
+std::string PlainLv2Host::pluginClass() const
+{
+    return lilv_node_as_uri (lilv_plugin_class_get_uri (lilv_plugin_get_class (plugin)));
+}
+
+std::vector<std::string> PlainLv2Host::valuesOf (const std::string& predicateUri) const
+{
+    Node predicate { lilv_new_uri (world, predicateUri.c_str()) };
+    Nodes values { lilv_world_find_nodes (world, nullptr, predicate.ptr, nullptr) };
+    std::vector<std::string> result;
+    LILV_FOREACH (nodes, i, values.ptr)
+        result.emplace_back (lilv_node_as_string (lilv_nodes_get (values.ptr, i)));
+    return result;
+}
+
+std::string PlainLv2Host::bundleUri() const
+{
+    return lilv_node_as_uri (lilv_plugin_get_bundle_uri (plugin));
 }
 
 std::optional<std::pair<float, float>> PlainLv2Host::rangeOf (const std::string& key) const

@@ -42,10 +42,17 @@ public:
         std::string rangeType;   // the atom type of its values
         float minimum = 0, maximum = 0;
         std::vector<float> scalePoints;
+        std::string unit;        // its units:unit, or empty
     };
 
     // The parameters the plug-in declares as patch:writable, as its description gives them.
     std::vector<PropertyRange> writableProperties() const;
+
+    // The class a host files the plug-in under, as lilv reads it (a URI).
+    std::string pluginClass() const;
+    // Every value of a property in all the descriptions loaded, the system's vocabularies included.
+    std::vector<std::string> valuesOf (const std::string& predicateUri) const;
+    std::string bundleUri() const;
 
     struct Preset
     {
