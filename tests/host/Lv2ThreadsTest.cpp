@@ -52,7 +52,7 @@ TEST (Lv2ThreadsConcurrency, AHostSavesFromItsOwnThreadDuringAutomatedRuns)
         size_t emptySaves = 0;
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds (2);
         while (std::chrono::steady_clock::now() < end)
-            emptySaves += instance->saveState().empty() ? 1 : 0;
+            emptySaves += instance->saveState().empty() ? 1u : 0u;
         stop = true;
         EXPECT_EQ (audio.get(), 0);
         EXPECT_EQ (emptySaves, 0u);
