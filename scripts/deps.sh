@@ -10,7 +10,7 @@ packages=(
   dpkg-dev file lintian desktop-file-utils man-db   # the Debian package: shlibdeps, and its checks
   strace                      # the package test sees which images the Standalone opens
   libgtest-dev libbenchmark-dev
-  xvfb xauth lilv-utils sox jalv jackd2
+  xvfb xauth lilv-utils sox jalv jackd2 lv2file
   liblilv-dev lv2-dev sordi   # a plain LV2 host in the tests, and lv2_validate
   ardour                      # a real DAW in the tests, run headless
   clang libclang-rt-14-dev   # the sanitizer builds and the fuzz targets
