@@ -11,6 +11,7 @@ packages=(
   strace                      # the package test sees which images the Standalone opens
   libgtest-dev libbenchmark-dev
   xvfb xauth lilv-utils sox jalv jackd2 lv2file
+  jack-tools xdotool          # the Standalone's tests: a JACK file player, pointer events on its window
   liblilv-dev lv2-dev sordi   # a plain LV2 host in the tests, and lv2_validate
   ardour                      # a real DAW in the tests, run headless
   clang libclang-rt-14-dev   # the sanitizer builds and the fuzz targets

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace juce
+{
+class StandaloneFilterWindow;
+}
+class StandaloneStateSaver;
+class TerminationSignalWatcher;
+
+// The Standalone application: JUCE's Standalone window around the plug-in, in
+// JUCE's settings file, with two differences from JUCE's own application. It
+// plays through JACK when a JACK server runs, unless the user chose another
+// device; and it keeps the user's sound as it changes and when a signal ends it.
+class StandaloneApp final : public juce::JUCEApplication
+{
+public:
+    StandaloneApp();
+    ~StandaloneApp() override;
+
+    const juce::String getApplicationName() override;
+    const juce::String getApplicationVersion() override;
+    bool moreThanOneInstanceAllowed() override { return true; }
+    void anotherInstanceStarted (const juce::String&) override {}
+
+    void initialise (const juce::String& commandLine) override;
+    void shutdown() override;
+
+private:
+    juce::ApplicationProperties properties;
+    std::unique_ptr<TerminationSignalWatcher> signalWatcher;
+    std::unique_ptr<juce::StandaloneFilterWindow> window;
+    std::unique_ptr<StandaloneStateSaver> stateSaver;
+};

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The Standalone where a JACK server runs (the dummy driver, at 44.1 kHz): it
+# must choose JACK over ALSA's device, as a native client of its own name, and
+# what is played into it must come out with the effect's sound as morvek-render
+# makes it at the server's rate (not silence, not the dry signal).
+set -euo pipefail
+standalone="$1"
+renderer="$2"
+source "$(dirname "$0")/session.sh"
+
+rate=44100
+client="Morvek Underwater Effects"
+start_display
+export JACK_DEFAULT_SERVER="morvek-standalone-$$" JACK_NO_AUDIO_RESERVATION=1
+jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r "$rate" -p 256 >"$work/jackd.log" 2>&1 &
+background+=($!)
+wait_for 30 jack_lsp >/dev/null 2>&1 || fail "the dummy JACK server did not start"
+
+# The input unmuted, as the user does in the app's settings: JUCE mutes it at
+# first against feedback from a microphone to the speakers.
+mkdir -p "$(dirname "$settings")"
+printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="shouldMuteInput" val="0"/>\n</PROPERTIES>\n' > "$settings"
+start_app "$standalone"
+client_ports() { jack_lsp 2>/dev/null | grep -c "^$client:\(in\|out\)_[12]$"; }
+ports_registered() { [ "$(client_ports)" -eq 4 ]; }
+wait_for 30 ports_registered || fail "no native JACK client \"$client\" with two inputs and two outputs; the server's ports:"$'\n'"$(jack_lsp)"
+
+# Noise, long enough to play throughout the recording.
+sox -n -r "$rate" -c 2 -b 24 "$work/noise.wav" synth 30 whitenoise gain -12
+JACK_PLAY_CONNECT_TO="$client:in_%d" jack-play "$work/noise.wav" >"$work/play.log" 2>&1 &
+background+=($!)
+playing_into_app() { jack_lsp -c "$client:in_2" 2>/dev/null | grep -q '^ .*play'; }
+wait_for 30 playing_into_app || fail "jack-play did not connect to the Standalone:"$'\n'"$(jack_lsp -c)"
+timeout 60 jack_rec -f "$work/played.wav" -d 4 "$client:out_1" "$client:out_2" >/dev/null
+
+sox "$work/noise.wav" "$work/clip.wav" trim 0 4
+"$renderer" --tail 0 -o "$work/rendered.wav" "$work/clip.wav" >/dev/null 2>&1
+
+# Level of the whole band and of the band above 3 kHz, from 1 s to 3 s in, when
+# the reverb has filled; the effect's depth filter darkens the sound.
+level() { sox "$1" -n trim 1 2 "${@:2}" stats 2>&1 | awk '/^RMS lev dB/ { print $4 }'; }
+measure() { local all high; all=$(level "$1"); high=$(level "$1" sinc 3000); echo "$all $(awk -v a="$all" -v h="$high" 'BEGIN { print h - a }')"; }
+read -r dry_level dry_tilt < <(measure "$work/clip.wav")
+read -r played_level played_tilt < <(measure "$work/played.wav")
+read -r rendered_level rendered_tilt < <(measure "$work/rendered.wav")
+played_rate=$(soxi -r "$work/played.wav")
+echo "dB level, high band minus level: dry $dry_level, $dry_tilt; through JACK $played_level, $played_tilt; rendered $rendered_level, $rendered_tilt; recorded at $played_rate Hz"
+
+[[ "$played_level" =~ ^-?[0-9.]+$ ]] && awk -v p="$played_level" 'BEGIN { exit !(p > -60) }' \
+    || fail "the Standalone's output is silent"
+awk -v p="$played_level" -v r="$rendered_level" -v pt="$played_tilt" -v rt="$rendered_tilt" \
+    'BEGIN { d = p - r; dt = pt - rt; exit !(d * d <= 9 && dt * dt <= 36) }' \
+    || fail "the output through JACK does not sound as morvek-render's (within 3 dB in level, 6 dB in tilt)"
+echo "ok: a native JACK client of the server at $rate Hz, with the effect's sound"
