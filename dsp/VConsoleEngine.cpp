@@ -1,6 +1,7 @@
 #include "VConsoleEngine.h"
 
 #include "ConsoleCurves.h"
+#include "MemoryPeak.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,7 +74,7 @@ void VConsoleEngine::Biquad::setFromPrototype (const std::array<double, 6>& prot
     b0 = q0 + k * q1 + kk * q2;
     b1 = 2.0 * q0 - 2.0 * kk * q2;
     b2 = q0 - k * q1 + kk * q2;
-    x1 = x2 = y1 = y2 = StereoSample {};
+    clear();
 }
 
 StereoSample VConsoleEngine::Biquad::process (StereoSample x) noexcept
@@ -121,4 +122,28 @@ void VConsoleEngine::process (StereoSample* frames, int numFrames) noexcept
 {
     for (int start = 0; start < numFrames; start += chunk)
         processChunk (frames + start, std::min (chunk, numFrames - start));
+}
+
+void VConsoleEngine::clearMemories() noexcept
+{
+    for (auto* filter : { &emphasis, &output1, &output2 })
+        filter->clear();
+}
+
+float VConsoleEngine::memoryPeak() const noexcept
+{
+    float peak = 0.0f;
+    for (const auto* filter : { &emphasis, &output1, &output2 })
+        peak = std::max ({ peak, peakMagnitudeOfEach (std::array { filter->x1, filter->x2, filter->y1, filter->y2 }) });
+    return peak;
+}
+
+// Silence through cleared filters comes out as exactly 0, so each output is the offset alone.
+void VConsoleEngine::processSilence (float* left, float* right, int numFrames) noexcept
+{
+    for (int i = 0; i < numFrames; ++i)
+    {
+        offset = -offset;
+        left[i] = right[i] = (float) -offset;
+    }
 }
