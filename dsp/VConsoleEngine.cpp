@@ -138,12 +138,13 @@ float VConsoleEngine::memoryPeak() const noexcept
     return peak;
 }
 
-// Silence through cleared filters comes out as exactly 0, so each output is the offset alone.
+// Silence through cleared filters comes out as exactly 0, so each output is the
+// offset alone: the sign it had before the frame, then the other, in turn.
 void VConsoleEngine::processSilence (float* left, float* right, int numFrames) noexcept
 {
+    const float floor[2] { (float) offset, (float) -offset };
     for (int i = 0; i < numFrames; ++i)
-    {
+        left[i] = right[i] = floor[i % 2];
+    if (numFrames % 2 == 1)
         offset = -offset;
-        left[i] = right[i] = (float) -offset;
-    }
 }
