@@ -273,7 +273,7 @@ std::vector<Contender> contenders()
 
     return {
         { "Dragonfly Hall Reverb", { hall }, false, true },
-        { "x42 fil4 low-pass + Dragonfly Hall", { lowPass, hall }, false, true },
+        { "x42 fil4 low-pass + Dragonfly Hall", { lowPass, hall }, false },
         { "Morvek, default sound", { ours ([] (auto&, auto&) {}) }, true, true },
         { "Morvek, 48 dB/oct, full spread and feedback", { ours ([] (auto& p, auto&) {
               setOurs (p, slopeID, 2.0f);

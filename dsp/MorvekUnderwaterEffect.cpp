@@ -262,8 +262,11 @@ void MorvekUnderwaterEffect::processSilence (juce::AudioBuffer<float>& buffer, i
 {
     constexpr auto relaxed = std::memory_order_relaxed;
     const auto lfoInc = (float) (lfoRate.load (relaxed) / sampleRate);
+    float phase = lfoPhase, held = randomHold;
     for (int i = 0; i < numSamples; ++i)
-        advanceLfo (lfoInc);
+        advanceLfo (phase, held, random, lfoInc);
+    lfoPhase = phase;
+    randomHold = held;
     waves.skipSilence (numSamples, wavesRate.load (relaxed));
     reverb.skipSilence (numSamples);
 
@@ -459,7 +462,7 @@ void MorvekUnderwaterEffect::runDepthFilter (const juce::AudioBuffer<float>& buf
             }
         }
 
-        advanceLfo (lfoInc);
+        advanceLfo (lfoPhase, randomHold, random, lfoInc);
     }
 }
 

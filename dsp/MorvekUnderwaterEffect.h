@@ -136,17 +136,18 @@ private:
     void processSilence (juce::AudioBuffer<float>& buffer, int numSamples, int channels) noexcept;
 
     // One sample of the LFO, drawing a new random value at the end of each cycle.
-    void advanceLfo (float increment) noexcept
+    // On plain references, so that a loop can keep them in registers.
+    static void advanceLfo (float& phase, float& heldRandom, juce::Random& generator, float increment) noexcept
     {
-        const float previousPhase = lfoPhase;
-        lfoPhase += increment;
-        if (lfoPhase >= 1.0f)
-            lfoPhase -= 1.0f;
+        const float previousPhase = phase;
+        phase += increment;
+        if (phase >= 1.0f)
+            phase -= 1.0f;
 
         // A new sample-and-hold value every LFO cycle, whatever the shape, so the
         // sequence does not depend on when the random shape was chosen.
-        if (lfoPhase < previousPhase)
-            randomHold = random.nextFloat() * 2.0f - 1.0f;
+        if (phase < previousPhase)
+            heldRandom = generator.nextFloat() * 2.0f - 1.0f;
     }
 
     WavesStage::Settings currentWavesSettings() const noexcept;

@@ -93,6 +93,8 @@ void VConsoleEngine::prepare (double newSampleRate)
     drive = 2.0897351889304727;
     outputGain = 211.34890398366477;
     offset = 1.0e-15;
+    for (size_t i = 0; i < floorPattern.size(); ++i)
+        floorPattern[i] = (float) (i % 2 == 0 ? offset : -offset);
     emphasis.setFromPrototype (emphasisPrototype, sampleRate);
     output1.setFromPrototype (outputPrototype1, sampleRate);
     output2.setFromPrototype (outputPrototype2, sampleRate);
@@ -142,9 +144,12 @@ float VConsoleEngine::memoryPeak() const noexcept
 // offset alone: the sign it had before the frame, then the other, in turn.
 void VConsoleEngine::processSilence (float* left, float* right, int numFrames) noexcept
 {
-    const float floor[2] { (float) offset, (float) -offset };
-    for (int i = 0; i < numFrames; ++i)
-        left[i] = right[i] = floor[i % 2];
+    static_assert (chunk % 2 == 0);
+    const float* pattern = floorPattern.data() + (offset > 0.0 ? 0 : 1);
+    for (int start = 0; start < numFrames; start += chunk)
+        std::copy_n (pattern, std::min (chunk, numFrames - start), left + start);
+    if (right != left)
+        std::copy_n (left, numFrames, right);
     if (numFrames % 2 == 1)
         offset = -offset;
 }

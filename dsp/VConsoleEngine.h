@@ -48,4 +48,6 @@ private:
     double offset = 1.0e-15;   // subtracted from every output so silence never decays to denormals
     Biquad emphasis, output1, output2;
     std::array<StereoSample, chunk> emphasised {};
+    // The floor as silence gives it, a chunk from either sign: copied, not computed.
+    std::array<float, chunk + 1> floorPattern {};
 };
