@@ -1,15 +1,21 @@
 #pragma once
 
 // The command line both comparison runners take, one per host:
-//   RUNNER MUSIC_SECONDS SILENCE_SECONDS URI [KEY=VALUE]... [-- URI [KEY=VALUE]...]
-// Plug-ins are chained in the order given. A KEY with a colon is a patch
-// property, any other a control port's symbol. The plain host takes values as
-// the plug-in's description states them; JUCE's hosting takes them normalised.
-// Each runner prints "music CPU_SECONDS silence CPU_SECONDS": the CPU time of
-// its thread inside the plug-ins' run() over each part of the programme.
+//   RUNNER [--instances N] MUSIC_SECONDS SILENCE_SECONDS URI [KEY=VALUE]... [-- URI [KEY=VALUE]...]
+// Plug-ins are chained in the order given; with --instances, N copies of the
+// chain each process their own copy of the programme, as tracks of a project.
+// A KEY with a colon is a patch property, any other a control port's symbol.
+// The plain host takes values as the plug-in's description states them; JUCE's
+// hosting takes them normalised. Each runner prints
+//   music CPU_SECONDS silence CPU_SECONDS silence-end CPU_SECONDS peak-kB KILOBYTES
+// the CPU time of its thread inside the plug-ins' run() over the music, over
+// the silence and over the silence's last silenceEndSeconds, then its own peak
+// resident size (VmHWM: unlike the rusage a parent reads, it does not count
+// the parent's pages the child started with).
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <utility>
@@ -23,29 +29,53 @@ struct ChainArguments
         std::vector<std::pair<std::string, float>> settings;
     };
 
+    static constexpr double silenceEndSeconds = 10.0;
+
     double musicSeconds = 0, silenceSeconds = 0;
+    int instances = 1;
     std::vector<Plugin> chain;
 
     static bool isPatchProperty (const std::string& key) { return key.find (':') != std::string::npos; }
 
+    // What a runner prints when it is done; see above.
+    static void printReport (double musicCpu, double silenceCpu, double silenceEndCpu)
+    {
+        std::printf ("music %.6f silence %.6f silence-end %.6f peak-kB %ld\n", musicCpu, silenceCpu, silenceEndCpu, ownPeakKilobytes());
+    }
+
+    static long ownPeakKilobytes()
+    {
+        std::ifstream status ("/proc/self/status");
+        for (std::string line; std::getline (status, line);)
+            if (line.rfind ("VmHWM:", 0) == 0)
+                return std::atol (line.c_str() + 6);
+        return -1;
+    }
+
     // Returns the exit status of a wrong command line.
     static int printUsage (const char* runner)
     {
-        std::fprintf (stderr, "usage: %s MUSIC_SECONDS SILENCE_SECONDS URI [KEY=VALUE]... [-- URI [KEY=VALUE]...]\n", runner);
+        std::fprintf (stderr, "usage: %s [--instances N] MUSIC_SECONDS SILENCE_SECONDS URI [KEY=VALUE]... [-- URI [KEY=VALUE]...]\n", runner);
         return 2;
     }
 
     static std::optional<ChainArguments> parse (int argc, const char* const* argv)
     {
-        if (argc < 4)
+        ChainArguments result;
+        int first = 1;
+        if (argc > 2 && std::string (argv[1]) == "--instances")
+        {
+            result.instances = std::atoi (argv[2]);
+            first = 3;
+        }
+        if (argc < first + 3 || result.instances < 1)
             return {};
 
-        ChainArguments result;
-        result.musicSeconds = std::atof (argv[1]);
-        result.silenceSeconds = std::atof (argv[2]);
+        result.musicSeconds = std::atof (argv[first]);
+        result.silenceSeconds = std::atof (argv[first + 1]);
         bool expectUri = true;
 
-        for (int i = 3; i < argc; ++i)
+        for (int i = first + 2; i < argc; ++i)
         {
             const std::string word (argv[i]);
             if (word == "--")

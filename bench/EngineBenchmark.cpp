@@ -169,10 +169,12 @@ void engineProcess (benchmark::State& state)
     timeBlocks (state, [&] (juce::AudioBuffer<float>& buffer) { prepared.engine.process (buffer); });
 }
 
-// Silence after 30 s of silence must cost what noise costs: nothing may decay into subnormals.
+// Silence after 30 s of silence: resting, a small fraction of what noise costs;
+// kept awake, what noise costs, as nothing may decay into subnormals.
 void engineAfterSilence (benchmark::State& state)
 {
     PreparedEngine prepared (1);
+    prepared.engine.allowResting (state.range (0) != 0);
     juce::ScopedNoDenormals noDenormals;
     juce::AudioBuffer<float> buffer (2, blockSize);
     for (int b = 0; b < (int) (30.0 * sampleRate) / blockSize; ++b)
@@ -218,6 +220,6 @@ BENCHMARK (reverbAdapter);
 BENCHMARK (equaliser);
 BENCHMARK (console);
 BENCHMARK (engineProcess)->ArgName ("slope")->Arg (1)->Arg (2);
-BENCHMARK (engineAfterSilence);
+BENCHMARK (engineAfterSilence)->ArgName ("rests")->Arg (1)->Arg (0);
 BENCHMARK (straightforwardEngine)->ArgName ("slope")->Arg (1)->Arg (2);
 BENCHMARK (processorBlock);

@@ -77,39 +77,50 @@ int main (int argc, char** argv)
             otherFolders.add (juce::File (folder));
     lv2->searchPathsForPlugins (otherFolders, true);
 
-    std::vector<std::unique_ptr<juce::AudioPluginInstance>> chain;
-    for (const auto& plugin : arguments->chain)
-    {
-        chain.push_back (load (*lv2, plugin));
-        if (chain.back() == nullptr)
+    std::vector<std::vector<std::unique_ptr<juce::AudioPluginInstance>>> tracks ((size_t) arguments->instances);
+    for (auto& track : tracks)
+        for (const auto& plugin : arguments->chain)
         {
-            std::fprintf (stderr, "cannot load %s\n", plugin.uri.c_str());
-            return 1;
+            track.push_back (load (*lv2, plugin));
+            if (track.back() == nullptr)
+            {
+                std::fprintf (stderr, "cannot load %s\n", plugin.uri.c_str());
+                return 1;
+            }
         }
-    }
 
     TestProgramme programme (sampleRate, arguments->musicSeconds, arguments->silenceSeconds);
-    juce::AudioBuffer<float> block (2, blockSize);
+    const auto silenceEndFrom = programme.length() - (int64_t) (ChainArguments::silenceEndSeconds * sampleRate);
+    juce::AudioBuffer<float> block (2, blockSize), trackBlock (2, blockSize);
     juce::MidiBuffer midi;
     juce::ScopedNoDenormals noDenormals;   // as hosts run their audio threads
-    double musicCpu = 0, silenceCpu = 0;
+    double musicCpu = 0, silenceCpu = 0, silenceEndCpu = 0;
 
     for (;;)
     {
         const bool music = programme.position() < programme.musicLength();
+        const bool silenceEnd = ! music && programme.position() >= silenceEndFrom;
         const int frames = programme.fill (block.getWritePointer (0), block.getWritePointer (1), blockSize);
         if (frames == 0)
             break;
 
-        juce::AudioBuffer<float> part (block.getArrayOfWritePointers(), 2, frames);
-        const double start = threadCpuSeconds();
-        for (auto& plugin : chain)
-            runPlugin (*plugin, part, midi);
-        (music ? musicCpu : silenceCpu) += threadCpuSeconds() - start;
+        double cpu = 0;
+        for (auto& track : tracks)
+        {
+            trackBlock.makeCopyOf (block, true);
+            juce::AudioBuffer<float> part (trackBlock.getArrayOfWritePointers(), 2, frames);
+            const double start = threadCpuSeconds();
+            for (auto& plugin : track)
+                runPlugin (*plugin, part, midi);
+            cpu += threadCpuSeconds() - start;
+        }
+        (music ? musicCpu : silenceCpu) += cpu;
+        silenceEndCpu += silenceEnd ? cpu : 0.0;
     }
 
-    for (auto& plugin : chain)
-        plugin->releaseResources();
-    std::printf ("music %.6f silence %.6f\n", musicCpu, silenceCpu);
+    for (auto& track : tracks)
+        for (auto& plugin : track)
+            plugin->releaseResources();
+    ChainArguments::printReport (musicCpu, silenceCpu, silenceEndCpu);
     return 0;
 }

@@ -4,13 +4,18 @@
 // figure comes from its own child process, one contender per process:
 //   processing      CPU time of the thread calling run(), around run() only, 60 s of music
 //   whole process   user + system CPU of the child that loads, activates, processes 60 s and exits
-//   peak memory     that child's peak resident size
-//   start-up        the same child over 0.1 s: CPU and peak memory
-//   silence         run() CPU per second over 30 s of silence after the music, against the music's
+//   peak memory     that child's own peak resident size (VmHWM)
+//   start-up        the same child over 0.1 s: CPU and peak memory, with 1 and with 32 instances
+//                   in one process, per instance
+//   end of silence  run() CPU per second over the last 10 s of 60 s of silence after the music,
+//                   against the music's
+//   project         16 instances in one process, each given 10 s of music then 50 s of silence,
+//                   as the mostly silent tracks of a project: run() CPU of them all
 //   instructions    callgrind, once: inside run() per second of audio, and the whole process, over 10 s
 // Rounds take the contenders in turn; the tables give medians over the rounds.
 //
 // Usage: morvek-compare-peers OUR_LV2_BUNDLE [ROUNDS] [--no-instructions]
+#include "dsp/WavesStage.h"
 #include "plugin/PluginProcessor.h"
 #include "presets/PresetManager.h"
 #include "ChainArguments.h"
@@ -35,7 +40,10 @@ extern char** environ;
 
 namespace
 {
-constexpr double musicSeconds = 60.0, startUpSeconds = 0.1, silenceSeconds = 30.0, callgrindSeconds = 10.0;
+constexpr double musicSeconds = 60.0, startUpSeconds = 0.1, silenceSeconds = 60.0, callgrindSeconds = 10.0;
+constexpr int manyInstances = 32;
+constexpr int projectTracks = 16;
+constexpr double projectMusicSeconds = 10.0, projectSilenceSeconds = 50.0;
 
 const std::string ourUri = "urn:qm:morvek-underwater-effects";
 const std::string hallUri = "https://github.com/michaelwillis/dragonfly-reverb";
@@ -55,13 +63,40 @@ struct Contender
     std::string name;
     std::vector<ChainArguments::Plugin> chain;   // values as the plug-ins' descriptions state them
     bool isOurs = false;
+    bool inProject = false;   // measured as the tracks of a project too
+
+    // Ours rests on silence unless its waves sustain themselves.
+    bool mayRest() const
+    {
+        for (const auto& [key, value] : chain.front().settings)
+            if (key.size() > 14 && key.compare (key.size() - 14, 14, ":wavesFeedback") == 0)
+                return isOurs && value < WavesStage::selfSustainingFeedbackPercent;
+        return false;
+    }
 };
 
 struct ChildResult
 {
     bool ok = false;
     std::string output;
-    double cpuSeconds = 0, peakMegabytes = 0;
+    double cpuSeconds = 0;
+};
+
+// What a runner printed; see ChainArguments.h.
+struct RunnerReport
+{
+    double music = 0, silence = 0, silenceEnd = 0, peakMegabytes = 0;
+
+    static std::optional<RunnerReport> of (const ChildResult& child)
+    {
+        RunnerReport r;
+        long peakKilobytes = 0;
+        if (! child.ok || std::sscanf (child.output.c_str(), "music %lf silence %lf silence-end %lf peak-kB %ld", &r.music, &r.silence,
+                                       &r.silenceEnd, &peakKilobytes) != 4)
+            return {};
+        r.peakMegabytes = (double) peakKilobytes / 1024.0;
+        return r;
+    }
 };
 
 // Runs a program, collecting its standard output and what the kernel counted of it.
@@ -99,13 +134,14 @@ ChildResult runChild (const std::vector<std::string>& command)
     const auto seconds = [] (const timeval& t) { return (double) t.tv_sec + 1.0e-6 * (double) t.tv_usec; };
     result.ok = WIFEXITED (status) && WEXITSTATUS (status) == 0;
     result.cpuSeconds = seconds (usage.ru_utime) + seconds (usage.ru_stime);
-    result.peakMegabytes = (double) usage.ru_maxrss / 1024.0;
     return result;
 }
 
 struct Figures
 {
-    std::vector<double> processing, wholeProcess, peakMegabytes, startUp, startUpMegabytes, silenceRatio;
+    std::vector<double> processing, wholeProcess, peakMegabytes, startUp, startUpMegabytes, silenceEndRatio;
+    std::vector<double> startUpPerInstance, megabytesPerInstance;   // with manyInstances in one process
+    std::vector<double> project;
     std::optional<double> instructionsInRunPerSecond, instructionsWholeProcess;
 };
 
@@ -119,9 +155,9 @@ public:
 
     std::string name;
 
-    std::vector<std::string> command (const Contender& contender, double music, double silence) const
+    std::vector<std::string> command (const Contender& contender, double music, double silence, int instances = 1) const
     {
-        std::vector<std::string> words { runner, std::to_string (music), std::to_string (silence) };
+        std::vector<std::string> words { runner, "--instances", std::to_string (instances), std::to_string (music), std::to_string (silence) };
         for (const auto& plugin : contender.chain)
         {
             if (&plugin != &contender.chain.front())
@@ -133,15 +169,6 @@ public:
         return words;
     }
 
-    // Whatever the runner says it spent inside run() over the music and the silence.
-    static std::optional<std::pair<double, double>> runCpu (const ChildResult& child)
-    {
-        double music = 0, silence = 0;
-        if (! child.ok || std::sscanf (child.output.c_str(), "music %lf silence %lf", &music, &silence) != 2)
-            return {};
-        return std::make_pair (music, silence);
-    }
-
 private:
     std::string runner;
     bool normalised;
@@ -151,18 +178,29 @@ bool measureRound (const Host& host, const Contender& contender, Figures& figure
 {
     const auto main = runChild (host.command (contender, musicSeconds, 0.0));
     const auto startUp = runChild (host.command (contender, startUpSeconds, 0.0));
+    const auto startUpMany = runChild (host.command (contender, startUpSeconds, 0.0, manyInstances));
     const auto withSilence = runChild (host.command (contender, musicSeconds, silenceSeconds));
-    const auto mainRun = Host::runCpu (main);
-    const auto silenceRun = Host::runCpu (withSilence);
-    if (! mainRun || ! startUp.ok || ! silenceRun)
+    const auto mainRun = RunnerReport::of (main), startUpRun = RunnerReport::of (startUp);
+    const auto startUpManyRun = RunnerReport::of (startUpMany), silenceRun = RunnerReport::of (withSilence);
+    if (! mainRun || ! startUpRun || ! startUpManyRun || ! silenceRun)
         return false;
 
-    figures.processing.push_back (mainRun->first);
+    figures.processing.push_back (mainRun->music);
     figures.wholeProcess.push_back (main.cpuSeconds);
-    figures.peakMegabytes.push_back (main.peakMegabytes);
+    figures.peakMegabytes.push_back (mainRun->peakMegabytes);
     figures.startUp.push_back (startUp.cpuSeconds);
-    figures.startUpMegabytes.push_back (startUp.peakMegabytes);
-    figures.silenceRatio.push_back ((silenceRun->second / silenceSeconds) / (silenceRun->first / musicSeconds));
+    figures.startUpMegabytes.push_back (startUpRun->peakMegabytes);
+    figures.startUpPerInstance.push_back (startUpMany.cpuSeconds / manyInstances);
+    figures.megabytesPerInstance.push_back (startUpManyRun->peakMegabytes / manyInstances);
+    figures.silenceEndRatio.push_back ((silenceRun->silenceEnd / ChainArguments::silenceEndSeconds) / (silenceRun->music / musicSeconds));
+
+    if (contender.inProject)
+    {
+        const auto project = RunnerReport::of (runChild (host.command (contender, projectMusicSeconds, projectSilenceSeconds, projectTracks)));
+        if (! project)
+            return false;
+        figures.project.push_back (project->music + project->silence);
+    }
     return true;
 }
 
@@ -234,9 +272,9 @@ std::vector<Contender> contenders()
     const ChainArguments::Plugin hall { hallUri, {} };
 
     return {
-        { "Dragonfly Hall Reverb", { hall }, false },
+        { "Dragonfly Hall Reverb", { hall }, false, true },
         { "x42 fil4 low-pass + Dragonfly Hall", { lowPass, hall }, false },
-        { "Morvek, default sound", { ours ([] (auto&, auto&) {}) }, true },
+        { "Morvek, default sound", { ours ([] (auto&, auto&) {}) }, true, true },
         { "Morvek, 48 dB/oct, full spread and feedback", { ours ([] (auto& p, auto&) {
               setOurs (p, slopeID, 2.0f);
               setOurs (p, wavesSpreadID, 100.0f);
@@ -337,19 +375,35 @@ int main (int argc, char** argv)
         const auto& pair = figures[{ host.name, pairName }];
         std::printf ("\n%s, medians of %d rounds\n", host.name.c_str(), rounds);
         std::printf ("%-44s %28s %8s %23s %17s %22s\n", "", "processing, 60 s of music", "silence", "whole process, 60 s", "start-up, 0.1 s", "instructions, 10 s");
-        std::printf ("%-44s %7s %6s %6s %6s %8s %7s %6s %8s %7s %8s %11s %10s\n", "contender", "CPU s", "x rt", "/hall", "/pair", "/music",
+        std::printf ("%-44s %7s %6s %6s %6s %8s %7s %6s %8s %7s %8s %11s %10s\n", "contender", "CPU s", "x rt", "/hall", "/pair", "end/mus.",
                      "CPU s", "/hall", "peak MB", "CPU s", "peak MB", "run() /s", "whole");
         for (const auto& c : all)
         {
             const auto& f = figures[{ host.name, c.name }];
             const double processing = median (f.processing);
-            std::printf ("%-44s %7.3f %6.0f %6.2f %6.2f %8.2f %7.3f %6.2f %8.1f %7.3f %8.1f %11s %10s\n", c.name.c_str(), processing,
+            std::printf ("%-44s %7.3f %6.0f %6.2f %6.2f %8.3f %7.3f %6.2f %8.1f %7.3f %8.1f %11s %10s\n", c.name.c_str(), processing,
                          musicSeconds / processing, median (hall.processing) / processing, median (pair.processing) / processing,
-                         median (f.silenceRatio), median (f.wholeProcess), median (f.wholeProcess) / median (hall.wholeProcess),
+                         median (f.silenceEndRatio), median (f.wholeProcess), median (f.wholeProcess) / median (hall.wholeProcess),
                          median (f.peakMegabytes), median (f.startUp), median (f.startUpMegabytes),
                          instructionsText (f.instructionsInRunPerSecond, 1.0e6).c_str(), instructionsText (f.instructionsWholeProcess, 1.0e6).c_str());
         }
-        std::printf ("(/hall, /pair: how many times the peer's CPU time ours is (realtime-factor ratio); instructions in millions)\n");
+        std::printf ("(/hall, /pair: how many times the peer's CPU time ours is (realtime-factor ratio); end/mus.: run() CPU per second over the\n"
+                     " last 10 s of 60 s of silence after the music, against the music's; peak MB: the child's own VmHWM; instructions in millions)\n");
+
+        std::printf ("\n%-44s %20s %20s %26s\n", "", "per instance, alone", "per instance, 32", "project, 16 tracks");
+        std::printf ("%-44s %10s %9s %10s %9s %10s %7s %7s\n", "contender", "start ms", "peak MB", "start ms", "peak MB", "run() s", "x rt", "/hall");
+        for (const auto& c : all)
+        {
+            const auto& f = figures[{ host.name, c.name }];
+            std::printf ("%-44s %10.1f %9.2f %10.1f %9.2f", c.name.c_str(), 1000.0 * median (f.startUp), median (f.startUpMegabytes),
+                         1000.0 * median (f.startUpPerInstance), median (f.megabytesPerInstance));
+            if (c.inProject)
+                std::printf (" %10.3f %7.0f %7.2f", median (f.project), (projectMusicSeconds + projectSilenceSeconds) / median (f.project),
+                             median (hall.project) / median (f.project));
+            std::printf ("\n");
+        }
+        std::printf ("(start ms: CPU of a process that loads, activates, processes 0.1 s and exits, over the instances in it;\n"
+                     " project: each track 10 s of music then 50 s of silence, x rt for all of them together)\n");
     }
 
     const auto& plain = hosts[0].name;
@@ -364,11 +418,15 @@ int main (int argc, char** argv)
             continue;
         const auto& f = figures[{ plain, c.name }];
         const bool isDefault = &c == &all[2];
+        const bool isWorstCase = &c == &all[3];
+        const double hallGoal = isDefault ? 1.7 : isWorstCase ? 1.4 : 1.25;
         const double againstHall = ratio (hall.processing, f.processing);
-        goal (againstHall >= (isDefault ? 1.5 : 1.25), c.name + ": realtime factor " + juce::String (againstHall, 2).toStdString()
-                                                           + " x Dragonfly Hall's (goal " + (isDefault ? "1.5" : "1.25") + ")");
-        const double silence = median (f.silenceRatio);
-        goal (std::abs (silence - 1.0) <= 0.1, c.name + ": run() on silence " + juce::String (silence, 2).toStdString() + " x on music (goal within 10 %)");
+        goal (againstHall >= hallGoal, c.name + ": realtime factor " + juce::String (againstHall, 2).toStdString()
+                                           + " x Dragonfly Hall's (goal " + juce::String (hallGoal, 2).toStdString() + ")");
+        const double silenceEnd = median (f.silenceEndRatio);
+        if (c.mayRest())
+            goal (silenceEnd <= 0.05, c.name + ": run() over the last 10 s of 60 s of silence " + juce::String (silenceEnd, 3).toStdString()
+                                          + " x on music (goal at most 0.05)");
         if (! isDefault)
             continue;
         const double againstPair = ratio (pair.processing, f.processing);

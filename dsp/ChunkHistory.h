@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MemoryPeak.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -22,6 +24,8 @@ public:
     void advance (int n) noexcept { std::copy (samples.begin() + n, samples.begin() + n + N, samples.begin()); }
 
     void clear() noexcept { samples.fill (Sample {}); }
+
+    float memoryPeak() const noexcept { return peakMagnitudeOfEach (samples); }
 
 private:
     std::array<Sample, N + Chunk> samples {};

@@ -1,5 +1,7 @@
 #include "ConcertHall.h"
 
+#include "MemoryPeak.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -12,7 +14,6 @@ constexpr std::array<float, 4> pathBCoefficients { 0.13409014f, 0.42432487f, 0.7
 constexpr float emphasis = 0.7554991f;
 constexpr float outputTrim = 0.9999285f;
 constexpr float crossoverCoefficient = 0.07557207f, crossoverFeedback = 0.9244279f;
-constexpr int inputDelaySteps = 480;
 // Decay and damping assume a tank rate of 24000 steps a second (a 48 kHz host).
 constexpr float tankStepsPerSecond = 24000.0f;
 constexpr float minusLnThousand = -6.907755f;
@@ -76,6 +77,13 @@ void ConcertHall::reset()
     output = { OutputSection { -0.31268185f, 0.3502225f, 0.33709568f, {} },
                OutputSection { -0.99869186f, 1.0f, -1.0f, {} },
                OutputSection { -emphasis, 1.0f, 0.0f, {} } };
+}
+
+float ConcertHall::inputMemoryPeak() const noexcept
+{
+    return std::max ({ peakMagnitude (inputDelayL), peakMagnitude (inputDelayR), peakMagnitude (decimator.previousSecond),
+                       peakMagnitude (decimator.previousEmphasised), peakMagnitudeOfEach (decimator.paths.pathA),
+                       peakMagnitudeOfEach (decimator.paths.pathB) });
 }
 
 double ConcertHall::lowBandDecaySeconds (int spaceMode) noexcept

@@ -63,6 +63,14 @@ public:
     // Clears every memory and state; keeps the decay and damping.
     void reset();
 
+    // What has yet to reach the tank: the input delay and the decimator.
+    float inputMemoryPeak() const noexcept;
+    // Host samples within which whatever the tank holds passes the output taps:
+    // twice its steps through the input delay and once round the loop. What
+    // never does in that time is what the output's DC blocker removes.
+    static constexpr int inputDelaySteps = 480;
+    static constexpr int recirculationSamples = 2 * (inputDelaySteps + furthestOffset (kMode0));
+
     void updateDecay (int spaceMode);
     // The low band's decay time (to -60 dB) of a mode at 48 kHz: the slowest part of the tail.
     static double lowBandDecaySeconds (int spaceMode) noexcept;

@@ -1,5 +1,8 @@
 #include "DepthFilter.h"
 
+#include "MemoryPeak.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -64,4 +67,12 @@ void DepthFilter::setCutoffFrequency (float hz) noexcept
         stage.g = g;
         stage.h = j == active - 1 ? hLast : hButterworth;
     }
+}
+
+float DepthFilter::memoryPeak() const noexcept
+{
+    float peak = 0.0f;
+    for (const auto& stage : stages)
+        peak = std::max ({ peak, peakMagnitude (stage.s1), peakMagnitude (stage.s2) });
+    return peak;
 }

@@ -17,6 +17,7 @@ public:
 
     void prepare (double newSampleRate);
     void reset() noexcept;
+    float memoryPeak() const noexcept;
 
     // Once per block: how many stages run, and the Q of the last of them; the others are Butterworth.
     void setStages (int activeStages, float lastStageQ) noexcept;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MemoryPeak.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
@@ -42,6 +44,8 @@ public:
         for (auto& channel : buffers)
             std::fill (channel.begin(), channel.end(), 0.0f);
     }
+
+    float memoryPeak() const noexcept { return peakMagnitudeOfEach (buffers); }
 
     void setDelay (float samples) noexcept
     {

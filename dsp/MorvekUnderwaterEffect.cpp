@@ -11,6 +11,18 @@ constexpr float twoPi = juce::MathConstants<float>::twoPi;
 constexpr float minimumCutoffHz = 20.0f;
 constexpr int dampingChunk = 32;
 
+// Below -150 dBFS the input counts as silence, so that the floor an instance
+// upstream adds does; a larger DC offset keeps the engine awake.
+constexpr float silentInput = 3.1622777e-8f;
+// -120 dBFS: nothing that loud may still come out when the engine rests.
+constexpr float inaudible = 1.0e-6f;
+// 20 dB below that in every memory and in the hall's return, for what the
+// stages can still build up from them: the resonant filters ring above their
+// input, the hall's taps add up.
+constexpr float forgottenMemory = 1.0e-7f;
+// Once that quiet, the memories are scanned every so many samples.
+constexpr int memoryScanInterval = 2048;
+
 float lastStageQFor (float resonancePercent) noexcept { return resonancePercent * 0.01f * 4.0f + 0.5f; }
 float octavesFor (float lfoDepthPercent) noexcept { return lfoDepthPercent * 0.01f * 2.0f; }
 } // namespace
@@ -138,6 +150,20 @@ void MorvekUnderwaterEffect::process (juce::AudioBuffer<float>& buffer)
     if (numSamples == 0 || channels == 0)
         return;
 
+    const bool inputSilent = isBelow (buffer, numSamples, channels, silentInput);
+
+    retargetGlides();
+    if (resting)
+    {
+        if (inputSilent && mayRest())
+        {
+            processSilence (buffer, numSamples, channels);
+            return;
+        }
+        // The memories are clear: the whole block runs, from its first sample.
+        resting = false;
+    }
+
     const auto nyquistLimit = (float) (0.49 * sampleRate);
     runDepthFilter (buffer, numSamples, channels, nyquistLimit);
     waves.process (buffer, wavesBus, numSamples, channels, currentWavesSettings());
@@ -154,6 +180,100 @@ void MorvekUnderwaterEffect::process (juce::AudioBuffer<float>& buffer)
     runReverb (numSamples, channels);
     addToneAndWet (buffer, numSamples, channels, nyquistLimit);
     saturate (buffer, numSamples, channels);
+
+    // The hall's tank is not scanned: it holds a slowly decaying offset that its
+    // output never shows. Its return must stay quiet for as long as anything in
+    // the tank takes to pass the output taps.
+    if (! (inputSilent && mayRest() && isBelow (buffer, numSamples, channels, inaudible)
+           && isBelow (reverbBus, numSamples, channels, forgottenMemory)))
+    {
+        samplesUntilMemoryScan = quillmere::ConcertHall::recirculationSamples;
+        return;
+    }
+    samplesUntilMemoryScan -= numSamples;
+    if (samplesUntilMemoryScan > 0)
+        return;
+    samplesUntilMemoryScan = memoryScanInterval;
+    if (memoryPeak() < forgottenMemory)
+    {
+        clearMemories();
+        resting = true;
+    }
+}
+
+// Audio thread: the settings each stage would take up at the start of its block.
+void MorvekUnderwaterEffect::retargetGlides()
+{
+    constexpr auto relaxed = std::memory_order_relaxed;
+    retargetDepthFilter();
+    waves.retarget (currentWavesSettings());
+    preDelaySamples.setTarget (wantedPreDelaySamples());
+    dampPercent.setTarget (damp.load (relaxed));
+    toneSetting.setTarget (tone.load (relaxed));
+    wetGain.setTarget (wet.load (relaxed) * 0.01f);
+}
+
+bool MorvekUnderwaterEffect::isGliding() const noexcept
+{
+    return cutoff.isGliding() || lastStageQ.isGliding() || lfoOctaves.isGliding() || preDelaySamples.isGliding()
+        || dampPercent.isGliding() || toneSetting.isGliding() || wetGain.isGliding() || slopeFade.isGliding()
+        || lfoShapeFade.isGliding() || waves.isGliding();
+}
+
+// A resonator that sustains itself must keep running: it would grow again from what is left of it.
+bool MorvekUnderwaterEffect::mayRest() const noexcept
+{
+    return restingAllowed && wavesFeedback.load (std::memory_order_relaxed) < WavesStage::selfSustainingFeedbackPercent
+        && ! isGliding();
+}
+
+bool MorvekUnderwaterEffect::isBelow (const juce::AudioBuffer<float>& buffer, int numSamples, int channels, float level) noexcept
+{
+    for (int ch = 0; ch < channels; ++ch)
+        if (! (buffer.getMagnitude (ch, 0, numSamples) < level))
+            return false;
+    return true;
+}
+
+// Whatever the output is now, what the stages still hold decides what they can give later.
+float MorvekUnderwaterEffect::memoryPeak() const noexcept
+{
+    return std::max ({ depthFilter.memoryPeak(), waves.memoryPeak(), toneFilter.memoryPeak(), preDelay.memoryPeak(),
+                       reverb.inputMemoryPeak(), equaliser.memoryPeak(), console.memoryPeak() });
+}
+
+// Unlike reset, keeps every phase: the LFO's, the swell's, the hall's pairing
+// of samples and the console floor's sign.
+void MorvekUnderwaterEffect::clearMemories()
+{
+    depthFilter.reset();
+    waves.clearMemories();
+    toneFilter.reset();
+    preDelay.reset();
+    reverb.clearMemories();
+    equaliser.resetState();
+    console.clearMemories();
+}
+
+// Audio thread: what the stages would give for this silence after their
+// memories were cleared, the floor alone, and every phase moved on as they
+// would have moved it.
+void MorvekUnderwaterEffect::processSilence (juce::AudioBuffer<float>& buffer, int numSamples, int channels) noexcept
+{
+    constexpr auto relaxed = std::memory_order_relaxed;
+    const auto lfoInc = (float) (lfoRate.load (relaxed) / sampleRate);
+    float phase = lfoPhase, held = randomHold;
+    for (int i = 0; i < numSamples; ++i)
+        advanceLfo (phase, held, random, lfoInc);
+    lfoPhase = phase;
+    randomHold = held;
+    waves.skipSilence (numSamples, wavesRate.load (relaxed));
+    reverb.skipSilence (numSamples);
+
+    float* left = buffer.getWritePointer (0);
+    console.processSilence (left, channels >= 2 ? buffer.getWritePointer (1) : left, numSamples);
+    for (int ch = 2; ch < channels; ++ch)
+        buffer.clear (ch, 0, numSamples);
 }
 
 WavesStage::Settings MorvekUnderwaterEffect::currentWavesSettings() const noexcept
@@ -273,8 +393,6 @@ void MorvekUnderwaterEffect::retargetDepthFilter()
 // Whatever glides is computed per sample only while it glides.
 void MorvekUnderwaterEffect::runDepthFilter (const juce::AudioBuffer<float>& buffer, int numSamples, int channels, float nyquistLimit)
 {
-    retargetDepthFilter();
-
     const bool qGliding = lastStageQ.isGliding();
     const bool cutoffGliding = cutoff.isGliding() || lfoOctaves.isGliding();
     const bool fading = slopeFade.isGliding() || lfoShapeFade.isGliding();
@@ -344,15 +462,7 @@ void MorvekUnderwaterEffect::runDepthFilter (const juce::AudioBuffer<float>& buf
             }
         }
 
-        const float previousLfoPhase = lfoPhase;
-        lfoPhase += lfoInc;
-        if (lfoPhase >= 1.0f)
-            lfoPhase -= 1.0f;
-
-        // A new sample-and-hold value every LFO cycle, whatever the shape, so the
-        // sequence does not depend on when the random shape was chosen.
-        if (lfoPhase < previousLfoPhase)
-            randomHold = random.nextFloat() * 2.0f - 1.0f;
+        advanceLfo (lfoPhase, randomHold, random, lfoInc);
     }
 }
 
@@ -360,7 +470,6 @@ void MorvekUnderwaterEffect::runDepthFilter (const juce::AudioBuffer<float>& buf
 // sample by sample instead of jumping, and arrives on a whole sample.
 void MorvekUnderwaterEffect::delaySend (int numSamples, int channels)
 {
-    preDelaySamples.setTarget (wantedPreDelaySamples());
     const bool gliding = preDelaySamples.isGliding();
     if (! gliding)
         preDelay.setDelay (preDelaySamples.getTarget());
@@ -389,7 +498,6 @@ void MorvekUnderwaterEffect::runReverb (int numSamples, int channels)
         appliedSpaceMode = mode;
     }
 
-    dampPercent.setTarget (damp.load (std::memory_order_relaxed));
     if (! dampPercent.isGliding())
     {
         applyDamping (dampPercent.getTarget());
@@ -417,8 +525,6 @@ void MorvekUnderwaterEffect::applyDamping (float percent)
 // added to the direct signal.
 void MorvekUnderwaterEffect::addToneAndWet (juce::AudioBuffer<float>& buffer, int numSamples, int channels, float nyquistLimit)
 {
-    toneSetting.setTarget (tone.load (std::memory_order_relaxed));
-    wetGain.setTarget (wet.load (std::memory_order_relaxed) * 0.01f);
     const bool toneGliding = toneSetting.isGliding();
     const bool wetGliding = wetGain.isGliding();
     if (! toneGliding)

@@ -23,6 +23,10 @@
 // The processor writes the settings from any thread; the audio thread
 // reads each once per block, and a setting that changed glides to its new
 // value over the time the processor gave it (a choice crossfades).
+// Once the input is silent and everything the engine would still give has died
+// away, it rests: the stages' memories are cleared and it gives the console's
+// floor alone, at a fraction of the cost, until input returns. The LFO, the
+// swell and the random sequence move on as if it had run.
 class MorvekUnderwaterEffect
 {
 public:
@@ -52,6 +56,10 @@ public:
 
     // Audio thread: processes the processor's wet copy in place. Allocates nothing.
     void process (juce::AudioBuffer<float>& buffer);
+
+    // Resting is allowed unless told otherwise; forbidden, a resting engine wakes at the next block.
+    void allowResting (bool allowed) noexcept { restingAllowed = allowed; }
+    bool isResting() const noexcept { return resting; }
 
     // The random LFO shape draws from a generator seeded anew for every instance;
     // an offline render fixes the seed so that it can be repeated exactly.
@@ -100,6 +108,13 @@ public:
         // Audio thread: replaces channels 0 and 1 (channel 0 alone in mono) with the return.
         void process (juce::AudioBuffer<float>& bus, int startSample, int numSamples, int channels);
 
+        // Clears the hall and what waits for it; the pairing of samples goes on as it was.
+        void clearMemories();
+        // What has yet to reach the hall's tank; the tank shows in the return.
+        float inputMemoryPeak() const noexcept;
+        // Audio thread, memories cleared: moves the pairing on as silence would.
+        void skipSilence (int numSamples) noexcept;
+
         quillmere::ConcertHall hall;
 
     private:
@@ -111,6 +126,29 @@ public:
     };
 
 private:
+
+    void retargetGlides();
+    bool isGliding() const noexcept;
+    bool mayRest() const noexcept;
+    static bool isBelow (const juce::AudioBuffer<float>& buffer, int numSamples, int channels, float level) noexcept;
+    float memoryPeak() const noexcept;
+    void clearMemories();
+    void processSilence (juce::AudioBuffer<float>& buffer, int numSamples, int channels) noexcept;
+
+    // One sample of the LFO, drawing a new random value at the end of each cycle.
+    // On plain references, so that a loop can keep them in registers.
+    static void advanceLfo (float& phase, float& heldRandom, juce::Random& generator, float increment) noexcept
+    {
+        const float previousPhase = phase;
+        phase += increment;
+        if (phase >= 1.0f)
+            phase -= 1.0f;
+
+        // A new sample-and-hold value every LFO cycle, whatever the shape, so the
+        // sequence does not depend on when the random shape was chosen.
+        if (phase < previousPhase)
+            heldRandom = generator.nextFloat() * 2.0f - 1.0f;
+    }
 
     WavesStage::Settings currentWavesSettings() const noexcept;
     float wantedPreDelaySamples() const noexcept;
@@ -154,6 +192,9 @@ private:
     float lfoPhase = 0.0f;
     float randomHold = 0.0f;
     juce::Random random;
+
+    bool restingAllowed = true, resting = false;
+    int samplesUntilMemoryScan = 0;
 
     JUCE_DECLARE_NON_COPYABLE (MorvekUnderwaterEffect)
 };

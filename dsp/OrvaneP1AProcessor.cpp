@@ -139,6 +139,15 @@ void OrvaneP1AProcessor::resetState()
     decimatorOdd.clear();
 }
 
+float OrvaneP1AProcessor::memoryPeak() const noexcept
+{
+    float peak = std::max ({ highBandEven.memoryPeak(), highBandOdd.memoryPeak(), interpolator.memoryPeak(),
+                             decimatorEven.memoryPeak(), decimatorOdd.memoryPeak() });
+    for (const auto* section : { &lowBoost, &lowCut, &highBell, &highShelfCut, &antiImaging, &dcBlocker })
+        peak = std::max ({ peak, peakMagnitude (section->ic1), peakMagnitude (section->ic2) });
+    return peak;
+}
+
 // One stage at a time over the chunk. The high bell runs zero-stuffed at twice
 // the rate and is band-limited, then decimated by evaluating the half-band
 // only at the output phase; the saturation is interpolated to twice the rate

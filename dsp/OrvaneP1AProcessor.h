@@ -29,6 +29,7 @@ public:
     void rebuildCoeffs();
     // Clears filter states and histories; coefficients stay.
     void resetState();
+    float memoryPeak() const noexcept;
 
     // Audio thread: processes both arrays in place.
     void processBlock (double* left, double* right, int numSamples);

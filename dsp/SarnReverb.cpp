@@ -11,11 +11,28 @@ void MorvekUnderwaterEffect::SarnReverb::prepare (int maxBlockSize)
 
 void MorvekUnderwaterEffect::SarnReverb::reset()
 {
+    clearMemories();
+    hasPending = 0;
+    outputOffset = 1;
+}
+
+void MorvekUnderwaterEffect::SarnReverb::clearMemories()
+{
     hall.reset();
     pendingInL = pendingInR = 0.0f;
-    hasPending = 0;
     heldOutL = heldOutR = 0.0f;
-    outputOffset = 1;
+}
+
+float MorvekUnderwaterEffect::SarnReverb::inputMemoryPeak() const noexcept
+{
+    return std::max ({ hall.inputMemoryPeak(), std::abs (pendingInL), std::abs (pendingInR) });
+}
+
+// An odd number of samples leaves the opposite pairing, as process would.
+void MorvekUnderwaterEffect::SarnReverb::skipSilence (int numSamples) noexcept
+{
+    hasPending = (hasPending + numSamples) % 2;
+    outputOffset = 1 - hasPending;
 }
 
 // Audio thread. The core eats sample pairs: an odd sample left over waits for

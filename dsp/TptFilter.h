@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MemoryPeak.h"
 #include "StereoLanes.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -52,6 +53,8 @@ public:
         std::fill (s1.begin(), s1.end(), 0.0f);
         std::fill (s2.begin(), s2.end(), 0.0f);
     }
+
+    float memoryPeak() const noexcept { return std::max (peakMagnitude (s1), peakMagnitude (s2)); }
 
     void setType (Type newType) noexcept { type = newType; }
 

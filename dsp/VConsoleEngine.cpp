@@ -1,6 +1,7 @@
 #include "VConsoleEngine.h"
 
 #include "ConsoleCurves.h"
+#include "MemoryPeak.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,7 +74,7 @@ void VConsoleEngine::Biquad::setFromPrototype (const std::array<double, 6>& prot
     b0 = q0 + k * q1 + kk * q2;
     b1 = 2.0 * q0 - 2.0 * kk * q2;
     b2 = q0 - k * q1 + kk * q2;
-    x1 = x2 = y1 = y2 = StereoSample {};
+    clear();
 }
 
 StereoSample VConsoleEngine::Biquad::process (StereoSample x) noexcept
@@ -92,6 +93,8 @@ void VConsoleEngine::prepare (double newSampleRate)
     drive = 2.0897351889304727;
     outputGain = 211.34890398366477;
     offset = 1.0e-15;
+    for (size_t i = 0; i < floorPattern.size(); ++i)
+        floorPattern[i] = (float) (i % 2 == 0 ? offset : -offset);
     emphasis.setFromPrototype (emphasisPrototype, sampleRate);
     output1.setFromPrototype (outputPrototype1, sampleRate);
     output2.setFromPrototype (outputPrototype2, sampleRate);
@@ -121,4 +124,32 @@ void VConsoleEngine::process (StereoSample* frames, int numFrames) noexcept
 {
     for (int start = 0; start < numFrames; start += chunk)
         processChunk (frames + start, std::min (chunk, numFrames - start));
+}
+
+void VConsoleEngine::clearMemories() noexcept
+{
+    for (auto* filter : { &emphasis, &output1, &output2 })
+        filter->clear();
+}
+
+float VConsoleEngine::memoryPeak() const noexcept
+{
+    float peak = 0.0f;
+    for (const auto* filter : { &emphasis, &output1, &output2 })
+        peak = std::max ({ peak, peakMagnitudeOfEach (std::array { filter->x1, filter->x2, filter->y1, filter->y2 }) });
+    return peak;
+}
+
+// Silence through cleared filters comes out as exactly 0, so each output is the
+// offset alone: the sign it had before the frame, then the other, in turn.
+void VConsoleEngine::processSilence (float* left, float* right, int numFrames) noexcept
+{
+    static_assert (chunk % 2 == 0);
+    const float* pattern = floorPattern.data() + (offset > 0.0 ? 0 : 1);
+    for (int start = 0; start < numFrames; start += chunk)
+        std::copy_n (pattern, std::min (chunk, numFrames - start), left + start);
+    if (right != left)
+        std::copy_n (left, numFrames, right);
+    if (numFrames % 2 == 1)
+        offset = -offset;
 }

@@ -17,6 +17,14 @@ public:
     // Audio thread: frames in place, left in lane 0, right in lane 1.
     void process (StereoSample* frames, int numFrames) noexcept;
 
+    // Clears the filters' memories; the floor's sign keeps alternating from where it is.
+    void clearMemories() noexcept;
+    float memoryPeak() const noexcept;
+
+    // Audio thread, memories cleared: what process gives for silent frames, the
+    // floor alone, written to both sides (the same array for mono).
+    void processSilence (float* left, float* right, int numFrames) noexcept;
+
     // Frames taken a stage at a time; a caller converting into frames needs no more at once.
     static constexpr int chunk = 64;
 
@@ -29,6 +37,7 @@ private:
 
         void setFromPrototype (const std::array<double, 6>& prototype, double fs) noexcept;
         StereoSample process (StereoSample x) noexcept;
+        void clear() noexcept { x1 = x2 = y1 = y2 = StereoSample {}; }
     };
 
     void processChunk (StereoSample* frames, int numFrames) noexcept;
@@ -39,4 +48,6 @@ private:
     double offset = 1.0e-15;   // subtracted from every output so silence never decays to denormals
     Biquad emphasis, output1, output2;
     std::array<StereoSample, chunk> emphasised {};
+    // The floor as silence gives it, a chunk from either sign: copied, not computed.
+    std::array<float, chunk + 1> floorPattern {};
 };

@@ -92,11 +92,33 @@ void WavesStage::settle (const Settings& current)
 
 void WavesStage::reset()
 {
+    clearMemories();
+    phase = 0.0f;
+}
+
+void WavesStage::clearMemories()
+{
     resonator.reset();
     spreadHighpass.reset();
     spreadDelay.reset();
     feedbackState.fill (0.0f);
-    phase = 0.0f;
+}
+
+float WavesStage::memoryPeak() const noexcept
+{
+    return std::max ({ resonator.memoryPeak(), spreadHighpass.memoryPeak(), spreadDelay.memoryPeak(), peakMagnitude (feedbackState) });
+}
+
+bool WavesStage::isGliding() const noexcept
+{
+    return registerFrequency.isGliding() || level.isGliding() || feedback.isGliding() || spreadPercent.isGliding();
+}
+
+void WavesStage::skipSilence (int numSamples, float rateHz) noexcept
+{
+    const auto increment = (float) (rateHz / sampleRate);
+    for (int i = 0; i < numSamples; ++i)
+        advanceSwell (increment);
 }
 
 void WavesStage::retarget (const Settings& settings)
@@ -156,9 +178,7 @@ void WavesStage::process (const juce::AudioBuffer<float>& input, juce::AudioBuff
         for (int ch = 0; ch < channels; ++ch)
             output.setSample (ch, i, feedbackState[(size_t) ch] * gain);
 
-        phase += increment;
-        if (phase >= 1.0f)
-            phase -= 1.0f;
+        advanceSwell (increment);
     }
 
     if (channels >= 2)

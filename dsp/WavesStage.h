@@ -46,10 +46,21 @@ public:
     // The settings start at these values, with no glide.
     void settle (const Settings& current);
 
-    // Audio thread: the waves of the input's first channels into the output's.
-    // Settings that changed since the last block glide to their new values.
+    // Audio thread: settings that changed since the last block start gliding to their new values.
+    void retarget (const Settings& settings);
+    bool isGliding() const noexcept;
+
+    // Audio thread: the waves of the input's first channels into the output's, retargeted first.
     void process (const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& output,
                   int numSamples, int channels, const Settings& settings);
+
+    // Clears the resonator and the spread; the swell keeps its phase.
+    void clearMemories();
+    float memoryPeak() const noexcept;
+
+    // Audio thread, memories cleared and nothing gliding: the swell moves on as
+    // if silence had been processed, which leaves every memory at zero.
+    void skipSilence (int numSamples, float rateHz) noexcept;
 
     static float registerHz (int mode) noexcept;
 
@@ -59,8 +70,13 @@ public:
     float getResonatorOutput (size_t channel) const noexcept { return feedbackState[channel]; }
 
 private:
+    void advanceSwell (float increment) noexcept
+    {
+        phase += increment;
+        if (phase >= 1.0f)
+            phase -= 1.0f;
+    }
 
-    void retarget (const Settings& settings);
     void spread (juce::AudioBuffer<float>& output, int numSamples);
 
     double sampleRate = 44100.0;

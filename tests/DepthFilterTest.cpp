@@ -42,6 +42,7 @@ TEST (ModulatedCutoffTest, StaysBetweenTwentyHertzAndTheNyquistGuard)
 TEST_F (DepthFilterTest, CutoffFollowsTheLfoSampleBySample)
 {
     prepare (48000.0, 1);
+    engine.allowResting (false);   // the filter's own cutoff is read, which a resting engine leaves alone
     engine.cutoffHz = 1000.0f;
     engine.lfoDepth = 50.0f;   // one octave
     engine.lfoRate = 480.0f;   // 100 samples a cycle
@@ -70,6 +71,7 @@ TEST_F (DepthFilterTest, CutoffFollowsTheLfoSampleBySample)
 TEST_F (DepthFilterTest, RandomShapeHoldsOneValuePerCycleAndDrawsAtEveryWrap)
 {
     prepare (48000.0, 1);
+    engine.allowResting (false);
     engine.cutoffHz = 1000.0f;
     engine.lfoRate = 480.0f;
     engine.lfoShape = 4;

@@ -89,6 +89,23 @@ TEST (RealtimeTest, ProcessBlockAllocatesNothingInTheSteadyState)
         if (block % 2 == 0)
             processor.midiLearn.timerCallback();   // the message thread drains the queue now and then
     }
+
+    // Silence until the engine rests, then music again, which wakes it.
+    juce::MidiBuffer noMidi;
+    bool rested = false;
+    for (int block = 0; block < 4000; ++block)
+    {
+        if (block < 3990)
+            buffer.clear();
+        else
+            fill();
+        AllocationCounter counter;
+        processor.processBlock (buffer, noMidi);
+        audioThreadAllocations += counter.count();
+        rested = rested || processor.engine.isResting();
+    }
+    EXPECT_TRUE (rested);
+    EXPECT_FALSE (processor.engine.isResting());
     EXPECT_EQ (audioThreadAllocations, 0);
 }
 
