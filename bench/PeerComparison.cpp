@@ -65,13 +65,22 @@ struct Contender
     bool isOurs = false;
     bool inProject = false;   // measured as the tracks of a project too
 
-    // Ours rests on silence unless its waves sustain themselves.
-    bool mayRest() const
+    // Whether ours can have come to rest before the silence's last 10 s: its
+    // waves must not sustain themselves, and a hall longer than "Long" (Deep,
+    // Extra Long) is still above -140 dBFS 50 s after the music.
+    bool restsWithinTheSilence() const
+    {
+        if (! isOurs)
+            return false;
+        return setting ("wavesFeedback") < WavesStage::selfSustainingFeedbackPercent && setting ("spaceMode") <= 3.0f;
+    }
+
+    float setting (const std::string& id) const
     {
         for (const auto& [key, value] : chain.front().settings)
-            if (key.size() > 14 && key.compare (key.size() - 14, 14, ":wavesFeedback") == 0)
-                return isOurs && value < WavesStage::selfSustainingFeedbackPercent;
-        return false;
+            if (key.size() > id.size() && key.compare (key.size() - id.size() - 1, std::string::npos, ":" + id) == 0)
+                return value;
+        return 0.0f;
     }
 };
 
@@ -424,7 +433,7 @@ int main (int argc, char** argv)
         goal (againstHall >= hallGoal, c.name + ": realtime factor " + juce::String (againstHall, 2).toStdString()
                                            + " x Dragonfly Hall's (goal " + juce::String (hallGoal, 2).toStdString() + ")");
         const double silenceEnd = median (f.silenceEndRatio);
-        if (c.mayRest())
+        if (c.restsWithinTheSilence())
             goal (silenceEnd <= 0.05, c.name + ": run() over the last 10 s of 60 s of silence " + juce::String (silenceEnd, 3).toStdString()
                                           + " x on music (goal at most 0.05)");
         if (! isDefault)

@@ -29,10 +29,11 @@ if [ "$which" = all ] || [ "$which" = asan ]; then
         morvek-soak morvek-survey-presets \
         generate-console-curves generate-factory-presets generate-artwork morvek_build_resources \
         morvek_fuzz_state morvek_fuzz_preset morvek_fuzz_catalogue morvek_fuzz_midi morvek_fuzz_audio
-    # Of the resting engine's comparisons over every factory preset, one shard
-    # in ten (every tenth preset) runs here: all ten take long under the sanitizers.
+    # Of the resting engine's comparisons, one shard in ten of the factory
+    # presets (every tenth preset) and the default sound's block lengths run
+    # here: the rest would take half an hour under the sanitizers.
     (cd "$root/build-asan" && xvfb-run -a -s '-screen 0 2560x1600x24' \
-        ctest --output-on-failure -j"${JOBS:-2}" -E 'RestingFactoryPresetsTest\..*/[1-9]$')
+        ctest --output-on-failure -j"${JOBS:-2}" -E 'RestingFactoryPresetsTest\..*/[1-9]$|RestingBlockLengthTest\..*/Preset')
 fi
 
 if [ "$which" = all ] || [ "$which" = tsan ]; then
