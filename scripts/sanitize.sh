@@ -27,13 +27,14 @@ if [ "$which" = all ] || [ "$which" = asan ]; then
         morvek_tests morvek_editor_tests morvek_realtime_tests morvek_render_tests morvek_survey_tests \
         morvek_lv2_thread_tests morvek_vst3_thread_tests \
         morvek-soak morvek-survey-presets \
-        generate-console-curves generate-factory-presets generate-artwork morvek_build_resources \
+        generate-console-curves generate-factory-presets generate-artwork generate-host-presets morvek_build_resources \
         morvek_fuzz_state morvek_fuzz_preset morvek_fuzz_catalogue morvek_fuzz_midi morvek_fuzz_audio
-    # Of the resting engine's comparisons, one shard in ten of the factory
-    # presets (every tenth preset) and the default sound's block lengths run
-    # here: the rest would take half an hour under the sanitizers.
+    # Of the resting engine's comparisons, the default sound at 64-sample
+    # blocks runs here, beside its other tests: the factory presets' shards
+    # and the other block lengths would take most of an hour under the
+    # sanitizers (the plain build runs them all).
     (cd "$root/build-asan" && xvfb-run -a -s '-screen 0 2560x1600x24' \
-        ctest --output-on-failure -j"${JOBS:-2}" -E 'RestingFactoryPresetsTest\..*/[1-9]$|RestingBlockLengthTest\..*/Preset')
+        ctest --output-on-failure -j"${JOBS:-2}" -E 'RestingFactoryPresetsTest|RestingBlockLengthTest\..*/(Preset.*|Default_(1|512|4096))$')
 fi
 
 if [ "$which" = all ] || [ "$which" = tsan ]; then
