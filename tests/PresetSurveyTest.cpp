@@ -1,5 +1,6 @@
 #include "PresetSurvey.h"
 #include "SoundMeasures.h"
+#include "SurveyInput.h"
 #include "SurveyReport.h"
 
 #include <gtest/gtest.h>
@@ -164,6 +165,76 @@ TEST (SoundMeasuresTest, ResonantPeakOfATransfer)
     }
 }
 
+TEST (SurveyInputTest, EveryProgrammeIsAtTheSurveysLoudnessAndTheSameEachTime)
+{
+    for (int k = 0; k < SurveyInput::programmeCount; ++k)
+    {
+        const auto programme = (SurveyInput::Programme) k;
+        const auto sound = SurveyInput::make (programme);
+        const int measured = SurveyInput::musicSamples();
+        ASSERT_GE (sound.getNumSamples(), measured) << SurveyInput::nameOf (programme);
+        EXPECT_NEAR (SoundMeasures::loudnessLufs (sound, 0, measured, rate), SurveyInput::loudnessLufs, 0.01) << SurveyInput::nameOf (programme);
+        EXPECT_LT (SoundMeasures::widthDb (sound), -100.0) << SurveyInput::nameOf (programme);
+
+        const auto again = SurveyInput::make (programme);
+        bool same = again.getNumSamples() == sound.getNumSamples();
+        for (int i = 0; same && i < sound.getNumSamples(); ++i)
+            same = again.getSample (0, i) == sound.getSample (0, i);
+        EXPECT_TRUE (same) << SurveyInput::nameOf (programme);
+    }
+}
+
+// Power in the third of an octave around a frequency.
+double bandPower (const std::vector<double>& power, double centreHz)
+{
+    const double binHz = rate / (2.0 * (double) (power.size() - 1)), edge = std::pow (2.0, 1.0 / 6.0);
+    double sum = 0.0;
+    for (auto bin = (size_t) std::ceil (centreHz / edge / binHz); (double) bin * binHz < centreHz * edge; ++bin)
+        sum += power[bin];
+    return sum;
+}
+
+TEST (SurveyInputTest, ProgrammesHoldWhatTheirNamesSay)
+{
+    const auto spectrumOfProgramme = [] (SurveyInput::Programme programme) {
+        return spectrumOf (SoundMeasures::midOf (SurveyInput::make (programme)), 15);
+    };
+    const auto pink = spectrumOfProgramme (SurveyInput::pinkNoise);
+
+    // Notes at each of the waves resonator's registers and up to 2 kHz, none far weaker than the strongest.
+    const auto notes = spectrumOfProgramme (SurveyInput::notes);
+    const double registersAndAbove[] { 50.0, 150.0, 350.0, 600.0, 1000.0, 2000.0 };
+    double strongest = 0.0;
+    for (const double hz : registersAndAbove)
+        strongest = std::max (strongest, bandPower (notes, hz));
+    for (const double hz : registersAndAbove)
+        EXPECT_GT (10.0 * std::log10 (bandPower (notes, hz) / strongest), -10.0) << hz << " Hz";
+
+    // Pitch shows as narrow peaks above the spectrum's surroundings; pink noise
+    // and the noise drums have none, the notes are nothing else.
+    const auto white = spectrumOf (noise (10.0), 15);
+    EXPECT_LT (SoundMeasures::resonantPeakDb (pink, white, rate), 4.5);
+    EXPECT_LT (SoundMeasures::resonantPeakDb (spectrumOfProgramme (SurveyInput::drums), white, rate), 4.5);
+    EXPECT_GT (SoundMeasures::resonantPeakDb (notes, white, rate), 7.0);
+
+    // Pink: the same power in every octave.
+    EXPECT_NEAR (10.0 * std::log10 (bandPower (pink, 2400.0) / bandPower (pink, 150.0)), 0.0, 1.5);
+
+    // Speech: about four syllables a second, each rising out of a near
+    // silence, voiced in the voice's band, with some hiss.
+    const auto speech = SoundMeasures::midOf (SurveyInput::make (SurveyInput::speech));
+    const auto frames = SoundMeasures::frameLevelsDb (speech, 960);
+    const double threshold = *std::max_element (frames.begin(), frames.end()) - 20.0;
+    int onsets = 0;
+    for (size_t f = 1; f < frames.size(); ++f)
+        onsets += frames[f - 1] < threshold && frames[f] >= threshold;
+    EXPECT_NEAR (onsets / SurveyInput::musicSeconds, 4.1, 0.5);
+    const auto speechPower = spectrumOf (speech);
+    EXPECT_GT (SoundMeasures::centroidHz (speechPower, rate), 300.0);
+    EXPECT_LT (SoundMeasures::centroidHz (speechPower, rate), 1500.0);
+    EXPECT_GT (SoundMeasures::shareAbove (speechPower, rate, 3000.0), 0.005);
+}
+
 TEST (SurveyReportTest, NamesAreJudgedOnTheirWordGroups)
 {
     const auto groupsOf = [] (const char* name) {
@@ -215,6 +286,50 @@ TEST (SurveyReportTest, NearDuplicatesDifferInNoFeatureBeyondItsTolerance)
     }
 }
 
+TEST (SurveyReportTest, LevelsAreJudgedAgainstTheCataloguesMedianOnEveryProgramme)
+{
+    struct Case
+    {
+        int number;
+        SurveyInput::Programme programme;
+        double fromMedianDb;
+        bool missed;
+    };
+    const Case cases[] {
+        { 7, SurveyInput::speech, 6.5, true },     { 8, SurveyInput::notes, -6.5, true },
+        { 9, SurveyInput::drums, 5.9, false },     { 10, SurveyInput::pinkNoise, -5.9, false },
+        { 11, SurveyInput::music, 7.0, true },
+        { 1, SurveyInput::music, -20.0, false },   { 5, SurveyInput::notes, 15.0, false },   // given whole
+        { 250, SurveyInput::speech, 9.0, false },
+    };
+    std::vector<SurveyedPreset> presets;
+    for (int n = 0; n <= 250; ++n)
+    {
+        SurveyedPreset p { n, "Preset " + juce::String (n), {} };
+        // Every programme at its own median: the judged offsets are what the cases add.
+        for (int k = 0; k < SurveyInput::programmeCount; ++k)
+            p.sound.loudnessDb[(size_t) k] = -3.0 * k;
+        presets.push_back (p);
+    }
+    for (const auto& c : cases)
+        presets[(size_t) c.number].sound.loudnessDb[c.programme] += c.fromMedianDb;
+
+    const SurveyReport report (presets);
+    const auto levels = std::find_if (report.goals().begin(), report.goals().end(),
+                                      [] (const SurveyReport::Goal& g) { return g.description.rfind ("loudness", 0) == 0; });
+    ASSERT_NE (levels, report.goals().end());
+    EXPECT_FALSE (levels->met);
+    for (const auto& c : cases)
+    {
+        const auto label = juce::String (c.number).paddedLeft ('0', 3) + " Preset " + juce::String (c.number);
+        const bool listed = std::any_of (levels->misses.begin(), levels->misses.end(), [&] (const std::string& miss) {
+            return juce::String (miss).startsWith (label + " ") && juce::String (miss).endsWith (SurveyInput::nameOf (c.programme));
+        });
+        EXPECT_EQ (listed, c.missed) << c.number;
+    }
+    EXPECT_EQ (levels->misses.size(), 3u);
+}
+
 // The tool itself on a few presets whose characters are not in doubt.
 TEST (PresetSurveyTest, TellsPresetsApartAsAListenerWould)
 {
@@ -235,7 +350,7 @@ TEST (PresetSurveyTest, TellsPresetsApartAsAListenerWould)
     EXPECT_GT (surfaceShimmer.centroidHz, 2.0 * deepTrench.centroidHz);
     EXPECT_GT (deepTrench.decaySeconds, 2.0 * surfaceShimmer.decaySeconds);
     EXPECT_EQ (morveksLair.decaySeconds, SoundMeasures::notDecaying);
-    EXPECT_GT (morveksLair.loudnessDb, defaultSound.loudnessDb + 6.0);
+    EXPECT_GT (morveksLair.loudnessDb[SurveyInput::music], defaultSound.loudnessDb[SurveyInput::music] + 6.0);
 
     // The same preset surveyed again reads the same: the random LFO is seeded.
     const auto again = PresetSurvey().survey ({ { 5, {} } }, 1);

@@ -6,6 +6,7 @@
 #include "presets/EmbeddedFiles.h"
 #include "presets/PresetManager.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace
@@ -59,21 +60,23 @@ juce::AudioBuffer<float> render (Processor& processor, const juce::AudioBuffer<f
     return output;
 }
 
-// The four renders of one preset: music and the steady tone, each as it is and held.
+// The renders of one preset: every programme as it is, and the music and the
+// steady tone also held.
 struct Renders
 {
-    juce::AudioBuffer<float> moving, still, movingTone, stillTone;
+    std::vector<juce::AudioBuffer<float>> programmes;
+    juce::AudioBuffer<float> still, movingTone, stillTone;
 };
 
-PresetSound measure (const Renders& renders, double inputLoudnessLufs, const std::vector<double>& inputPower)
+PresetSound measure (const Renders& renders, const std::vector<double>& programmeLoudnessLufs, const std::vector<double>& musicPower)
 {
     using namespace SoundMeasures;
     constexpr double rate = SurveyInput::sampleRate, framesPerSecond = rate / frameLength;
     const int musicEnd = SurveyInput::musicSamples(), end = SurveyInput::totalSamples();
 
-    const auto& moving = renders.moving;
+    const auto& moving = renders.programmes[SurveyInput::music];
     PresetSound sound;
-    sound.finite = allFinite (moving);
+    sound.finite = std::all_of (renders.programmes.begin(), renders.programmes.end(), allFinite);
     if (! sound.finite)
         return sound;
 
@@ -99,10 +102,14 @@ PresetSound measure (const Renders& renders, double inputLoudnessLufs, const std
     const auto held = modulation (toneLevels (renders.movingTone), toneLevels (renders.stillTone), periodsPerSecond);
     sound.modulationDepthDb = held.depthDb;
     sound.modulationRateHz = held.rateHz;
-    sound.resonanceDb = resonantPeakDb (averagePowerSpectrum (stillMid, 0, musicEnd, resonanceFftOrder), inputPower, rate);
+    sound.resonanceDb = resonantPeakDb (averagePowerSpectrum (stillMid, 0, musicEnd, resonanceFftOrder), musicPower, rate);
 
-    sound.loudnessDb = loudnessLufs (moving, 0, musicEnd, rate) - inputLoudnessLufs;
     sound.peakDbfs = peakDbfs (moving);
+    for (size_t k = 0; k < renders.programmes.size(); ++k)
+    {
+        sound.loudnessDb[k] = loudnessLufs (renders.programmes[k], 0, musicEnd, rate) - programmeLoudnessLufs[k];
+        sound.peakDbfs = std::max (sound.peakDbfs, peakDbfs (renders.programmes[k]));
+    }
 
     // A tail that has not fallen by 3 dB over its last 4.5 s is being sustained.
     const double afterOneSecond = levelDb (mid, oneSecondAfter, oneSecondAfter + (int) (0.5 * rate));
@@ -110,13 +117,30 @@ PresetSound measure (const Renders& renders, double inputLoudnessLufs, const std
     sound.selfOscillating = atTheEnd > musicLevel - 60.0 && atTheEnd > afterOneSecond - 3.0;
     return sound;
 }
+
+std::vector<juce::AudioBuffer<float>> allProgrammes()
+{
+    std::vector<juce::AudioBuffer<float>> programmes;
+    for (int k = 0; k < SurveyInput::programmeCount; ++k)
+        programmes.push_back (SurveyInput::make ((SurveyInput::Programme) k));
+    return programmes;
+}
+
+std::vector<double> loudnessOf (const std::vector<juce::AudioBuffer<float>>& programmes)
+{
+    std::vector<double> loudness;
+    for (const auto& programme : programmes)
+        loudness.push_back (SoundMeasures::loudnessLufs (programme, 0, SurveyInput::musicSamples(), SurveyInput::sampleRate));
+    return loudness;
+}
 } // namespace
 
 PresetSurvey::PresetSurvey()
-    : input (SurveyInput::make()),
+    : programmes (allProgrammes()),
       steadyTone (SurveyInput::makeSteadyTone()),
-      inputLoudnessLufs (SoundMeasures::loudnessLufs (input, 0, SurveyInput::musicSamples(), SurveyInput::sampleRate)),
-      inputPower (SoundMeasures::averagePowerSpectrum (SoundMeasures::midOf (input), 0, SurveyInput::musicSamples(), resonanceFftOrder))
+      programmeLoudnessLufs (loudnessOf (programmes)),
+      musicPower (SoundMeasures::averagePowerSpectrum (SoundMeasures::midOf (programmes[SurveyInput::music]), 0,
+                                                       SurveyInput::musicSamples(), resonanceFftOrder))
 {
 }
 
@@ -147,9 +171,11 @@ std::vector<SurveyedPreset> PresetSurvey::survey (const std::vector<PresetChoice
         std::vector<std::thread> workers;
         for (size_t k = 0; k < count; ++k)
             workers.emplace_back ([&, k] {
-                Renders renders { render (*moving[k], input, false), render (*still[k], input, true),
+                Renders renders { {}, render (*still[k], programmes[SurveyInput::music], true),
                                   render (*moving[k], steadyTone, false), render (*still[k], steadyTone, true) };
-                results[first + k].sound = measure (renders, inputLoudnessLufs, inputPower);
+                for (const auto& programme : programmes)
+                    renders.programmes.push_back (render (*moving[k], programme, false));
+                results[first + k].sound = measure (renders, programmeLoudnessLufs, musicPower);
             });
         for (auto& worker : workers)
             worker.join();

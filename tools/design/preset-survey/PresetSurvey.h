@@ -1,7 +1,10 @@
 #pragma once
 
+#include "SurveyInput.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <array>
 #include <vector>
 
 // What one preset does to the survey's music.
@@ -12,7 +15,8 @@ struct PresetSound
     double widthDb = 0;                            // side against mid
     double modulationDepthDb = 0, modulationRateHz = 0;
     double resonanceDb = 0;
-    double loudnessDb = 0, peakDbfs = 0;           // loudness against the input's
+    double peakDbfs = 0;
+    std::array<double, SurveyInput::programmeCount> loudnessDb {};   // per programme, against the programme's own
     bool finite = true, selfOscillating = false;
 };
 
@@ -33,7 +37,8 @@ struct SurveyedPreset
 // Renders presets through the processor over the survey's music and over a
 // steady tone, each as it is and with its modulators held (LFO depth 0, the waves
 // swell frozen at its mean): the held renders are what modulation and the
-// resonant peak are read against.
+// resonant peak are read against. The other programmes are rendered only as
+// they are, for their loudness.
 class PresetSurvey
 {
 public:
@@ -45,7 +50,7 @@ public:
     static juce::String nameOf (const PresetChoice& choice);
 
 private:
-    const juce::AudioBuffer<float> input, steadyTone;
-    const double inputLoudnessLufs;
-    const std::vector<double> inputPower;
+    const std::vector<juce::AudioBuffer<float>> programmes;   // by SurveyInput::Programme
+    const juce::AudioBuffer<float> steadyTone;
+    const std::vector<double> programmeLoudnessLufs, musicPower;
 };

@@ -2,6 +2,8 @@
 
 #include "SoundMeasures.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <sstream>
@@ -13,6 +15,10 @@ namespace
 constexpr SurveyReport::Spread spreadBeforeRedesign { 5.24, 1.74, 2.67, 1.86 };
 
 constexpr int factoryPresetCount = 250, morveksLair = 5;
+constexpr std::array<int, 3> givenWhole { 1, morveksLair, 250 };
+constexpr double levelToleranceDb = 6.0;
+
+bool isGivenWhole (const SurveyedPreset& p) { return std::find (givenWhole.begin(), givenWhole.end(), p.number) != givenWhole.end(); }
 
 std::vector<const SurveyedPreset*> factoryPresetsOf (const std::vector<SurveyedPreset>& presets)
 {
@@ -27,24 +33,34 @@ using Feature = std::function<double (const PresetSound&)>;
 
 struct NamedFeature
 {
-    const char* name;
+    std::string name;
     Feature value;
 };
 
+Feature loudnessOn (SurveyInput::Programme programme)
+{
+    return [programme] (const PresetSound& s) { return s.loudnessDb[programme]; };
+}
+
 const std::vector<NamedFeature>& features()
 {
-    static const std::vector<NamedFeature> all {
-        { "centroid Hz", [] (const PresetSound& s) { return s.centroidHz; } },
-        { "above 3 kHz %", [] (const PresetSound& s) { return 100.0 * s.highShare; } },
-        { "decay s", [] (const PresetSound& s) { return s.decaySeconds; } },
-        { "tail +1 s dB", [] (const PresetSound& s) { return s.tailDb; } },
-        { "width dB", [] (const PresetSound& s) { return s.widthDb; } },
-        { "motion dB", [] (const PresetSound& s) { return s.modulationDepthDb; } },
-        { "motion Hz", [] (const PresetSound& s) { return s.modulationRateHz; } },
-        { "resonance dB", [] (const PresetSound& s) { return s.resonanceDb; } },
-        { "loudness dB", [] (const PresetSound& s) { return s.loudnessDb; } },
-        { "peak dBFS", [] (const PresetSound& s) { return s.peakDbfs; } },
-    };
+    static const std::vector<NamedFeature> all = [] {
+        std::vector<NamedFeature> named {
+            { "centroid Hz", [] (const PresetSound& s) { return s.centroidHz; } },
+            { "above 3 kHz %", [] (const PresetSound& s) { return 100.0 * s.highShare; } },
+            { "decay s", [] (const PresetSound& s) { return s.decaySeconds; } },
+            { "tail +1 s dB", [] (const PresetSound& s) { return s.tailDb; } },
+            { "width dB", [] (const PresetSound& s) { return s.widthDb; } },
+            { "motion dB", [] (const PresetSound& s) { return s.modulationDepthDb; } },
+            { "motion Hz", [] (const PresetSound& s) { return s.modulationRateHz; } },
+            { "resonance dB", [] (const PresetSound& s) { return s.resonanceDb; } },
+            { "peak dBFS", [] (const PresetSound& s) { return s.peakDbfs; } },
+        };
+        for (int k = 0; k < SurveyInput::programmeCount; ++k)
+            named.push_back ({ std::string (SurveyInput::nameOf ((SurveyInput::Programme) k)) + " dB",
+                               loudnessOn ((SurveyInput::Programme) k) });
+        return named;
+    }();
     return all;
 }
 
@@ -73,6 +89,25 @@ std::string format (const char* pattern, double a, double b = 0.0)
     char text[160];
     std::snprintf (text, sizeof (text), pattern, a, b);
     return text;
+}
+
+std::string labelOf (const SurveyedPreset& p)
+{
+    return juce::String (p.number).paddedLeft ('0', 3).toStdString() + " " + p.name.toStdString();
+}
+
+// The presets judged on their level, ordered by their distance above the
+// programme's median (the loudest first), with that distance.
+std::vector<std::pair<double, const SurveyedPreset*>> levelsAgainstMedian (const std::vector<const SurveyedPreset*>& factory,
+                                                                           SurveyInput::Programme programme)
+{
+    const double median = percentileOf (factory, loudnessOn (programme), 0.5);
+    std::vector<std::pair<double, const SurveyedPreset*>> levels;
+    for (const auto* p : factory)
+        if (! isGivenWhole (*p))
+            levels.emplace_back (p->sound.loudnessDb[programme] - median, p);
+    std::stable_sort (levels.begin(), levels.end(), [] (const auto& a, const auto& b) { return a.first > b.first; });
+    return levels;
 }
 } // namespace
 
@@ -151,13 +186,12 @@ std::vector<SurveyReport::Goal> SurveyReport::judge() const
         return {};
 
     std::vector<Goal> goals;
-    const auto label = [] (const SurveyedPreset& p) { return juce::String (p.number).paddedLeft ('0', 3).toStdString() + " " + p.name.toStdString(); };
 
     Goal distinct { "no two presets are near-duplicates", false, {} };
     for (size_t i = 0; i < factory.size(); ++i)
         for (size_t j = i + 1; j < factory.size(); ++j)
             if (nearDuplicates (factory[i]->sound, factory[j]->sound))
-                distinct.misses.push_back (label (*factory[i]) + " ~ " + label (*factory[j]));
+                distinct.misses.push_back (labelOf (*factory[i]) + " ~ " + labelOf (*factory[j]));
     distinct.met = distinct.misses.empty();
     goals.push_back (distinct);
 
@@ -173,17 +207,18 @@ std::vector<SurveyReport::Goal> SurveyReport::judge() const
                 continue;
             ++judged;
             if (! promise.kept (p->sound, median))
-                kept.misses.push_back (label (*p));
+                kept.misses.push_back (labelOf (*p));
         }
         kept.met = (double) kept.misses.size() <= 0.05 * judged;
         kept.description += format (": %.0f of %.0f", (double) (judged - (int) kept.misses.size()), (double) judged);
         goals.push_back (kept);
     }
 
-    Goal level { "loudness within 6 dB of the default sound's" + format (" (%+.1f dB against the input)", defaultSound->sound.loudnessDb), false, {} };
-    for (const auto* p : factory)
-        if (p->number != morveksLair && std::abs (p->sound.loudnessDb - defaultSound->sound.loudnessDb) > 6.0)
-            level.misses.push_back (label (*p) + format (" %+.1f dB", p->sound.loudnessDb));
+    Goal level { "loudness within 6 dB of the catalogue's median on every programme (1, 5 and 250 are given whole)", false, {} };
+    for (int k = 0; k < SurveyInput::programmeCount; ++k)
+        for (const auto& [fromMedian, p] : levelsAgainstMedian (factory, (SurveyInput::Programme) k))
+            if (std::abs (fromMedian) > levelToleranceDb)
+                level.misses.push_back (labelOf (*p) + format (" %+.1f dB", fromMedian) + " on " + SurveyInput::nameOf ((SurveyInput::Programme) k));
     level.met = level.misses.empty();
     goals.push_back (level);
 
@@ -203,7 +238,7 @@ std::vector<SurveyReport::Goal> SurveyReport::judge() const
     Goal safe { "finite, below 0 dBFS, and sustaining itself only in preset 5", false, {} };
     for (const auto* p : factory)
         if (! p->sound.finite || p->sound.peakDbfs >= 0.0 || p->sound.selfOscillating != (p->number == morveksLair))
-            safe.misses.push_back (label (*p) + format (" peak %.1f dBFS", p->sound.peakDbfs)
+            safe.misses.push_back (labelOf (*p) + format (" peak %.1f dBFS", p->sound.peakDbfs)
                                    + (p->sound.selfOscillating ? ", sustains itself" : "") + (p->sound.finite ? "" : ", not finite"));
     safe.met = safe.misses.empty();
     goals.push_back (safe);
@@ -239,6 +274,30 @@ std::string SurveyReport::text() const
     const auto spread = middleHalf (surveyed);
     out << format ("  middle half: decay %.2f s, width %.2f dB, ", spread.decaySeconds, spread.widthDb)
         << format ("motion %.2f dB, resonance %.2f dB\n", spread.modulationDepthDb, spread.resonanceDb);
+
+    out << "\nLoudness per programme, against the programme's own: the catalogue's median, the presets farthest\n"
+           "above and below it (1, 5 and 250 aside), and how many lie more than 6 dB from it\n";
+    for (int k = 0; k < SurveyInput::programmeCount; ++k)
+    {
+        const auto programme = (SurveyInput::Programme) k;
+        const auto levels = levelsAgainstMedian (factory, programme);
+        if (levels.empty())
+            continue;
+        const auto farthest = [&levels] (size_t rank) {
+            const auto& [fromMedian, p] = levels[rank];
+            return labelOf (*p) + format (" %+.1f", fromMedian);
+        };
+        const auto beyond = std::count_if (levels.begin(), levels.end(), [] (const auto& l) { return std::abs (l.first) > levelToleranceDb; });
+        out << "  " << juce::String (SurveyInput::nameOf (programme)).paddedRight (' ', 8)
+            << format ("median %+.1f dB, beyond 6 dB: %.0f\n", percentileOf (factory, loudnessOn (programme), 0.5), (double) beyond);
+        out << "            above:";
+        for (size_t rank = 0; rank < std::min<size_t> (3, levels.size()); ++rank)
+            out << "  " << farthest (rank);
+        out << "\n            below:";
+        for (size_t rank = 0; rank < std::min<size_t> (3, levels.size()); ++rank)
+            out << "  " << farthest (levels.size() - 1 - rank);
+        out << "\n";
+    }
 
     if (catalogueGoals.empty())
     {
