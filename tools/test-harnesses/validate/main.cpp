@@ -128,9 +128,18 @@ Failure identity (Validator& v)
     const double tail = instance->getTailLengthSeconds();
     if (v.target.isVst3() ? ! (tail > 1.0 && tail < 60.0) : tail != 0.0)
         return "tail length is " + juce::String (tail) + " s";
-    // One program of our own; JUCE's VST3 hosting reports a single unnamed program as none.
-    if (instance->getNumPrograms() > 1)
-        return juce::String (instance->getNumPrograms()) + " programs";
+    // One program of our own, which JUCE's VST3 hosting reports as none; its LV2
+    // hosting offers the bundle's presets as programs, in an order of its own:
+    // the 250 factory presets, each once.
+    const int programs = instance->getNumPrograms();
+    juce::StringArray programNames;
+    for (int i = 0; i < programs; ++i)
+        programNames.addIfNotAlreadyThere (instance->getProgramName (i));
+    programNames.sort (false);
+    if (v.target.isVst3() ? programs > 1
+                          : programNames.size() != 250 || programNames[0] != "001 - Abyssal Drift"
+                                || programNames[249] != "250 - Endless Maelstrom")
+        return juce::String (programs) + " programs, " + juce::String (programNames.size()) + " names";
 
     const auto ours = v.ourParameters (*instance);
     if (ours.size() != 20)
