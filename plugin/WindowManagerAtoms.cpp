@@ -14,31 +14,51 @@
 
 namespace
 {
-bool internWindowManagerAtoms()
+// Interns the atoms when the binary is loaded and keeps its connection until
+// the binary is unloaded, when nothing of it draws any more.
+class WindowManagerAtoms
 {
-    // Loaded as JUCE loads it, so that the plug-in links no X library.
-    void* x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
-    if (x11 == nullptr)
-        return false;
-
-    using OpenDisplay = void* (*) (const char*);
-    using InternAtoms = int (*) (void*, char**, int, int, unsigned long*);
-    const auto openDisplay = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
-    const auto internAtoms = reinterpret_cast<InternAtoms> (dlsym (x11, "XInternAtoms"));
-
-    void* display = openDisplay != nullptr && internAtoms != nullptr ? openDisplay (nullptr) : nullptr;
-    if (display == nullptr)
+public:
+    WindowManagerAtoms()
     {
-        dlclose (x11);
-        return false;
+        // Loaded as JUCE loads it, so that the plug-in links no X library.
+        x11 = dlopen ("libX11.so.6", RTLD_LAZY | RTLD_LOCAL);
+        if (x11 == nullptr)
+            return;
+
+        using OpenDisplay = void* (*) (const char*);
+        using InternAtoms = int (*) (void*, char**, int, int, unsigned long*);
+        const auto openDisplay = reinterpret_cast<OpenDisplay> (dlsym (x11, "XOpenDisplay"));
+        const auto internAtoms = reinterpret_cast<InternAtoms> (dlsym (x11, "XInternAtoms"));
+        closeDisplay = reinterpret_cast<CloseDisplay> (dlsym (x11, "XCloseDisplay"));
+        if (openDisplay == nullptr || internAtoms == nullptr || closeDisplay == nullptr
+            || (display = openDisplay (nullptr)) == nullptr)
+            return;
+
+        // The atoms JUCE's X11 windowing looks up only if they exist, and keeps.
+        const char* names[] { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
+                              "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" };
+        unsigned long atoms[std::size (names)] {};
+        internAtoms (display, const_cast<char**> (names), (int) std::size (names), 0, atoms);
     }
 
-    // The atoms JUCE's X11 windowing looks up only if they exist, and keeps.
-    const char* names[] { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE",
-                          "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" };
-    unsigned long atoms[std::size (names)] {};
-    return internAtoms (display, const_cast<char**> (names), (int) std::size (names), 0, atoms) != 0;
-}
+    ~WindowManagerAtoms()
+    {
+        if (display != nullptr)
+            closeDisplay (display);
+        if (x11 != nullptr)
+            dlclose (x11);
+    }
 
-[[maybe_unused]] const bool windowManagerAtomsInterned = internWindowManagerAtoms();
+    WindowManagerAtoms (const WindowManagerAtoms&) = delete;
+    WindowManagerAtoms& operator= (const WindowManagerAtoms&) = delete;
+
+private:
+    using CloseDisplay = int (*) (void*);
+    void* x11 = nullptr;
+    void* display = nullptr;
+    CloseDisplay closeDisplay = nullptr;
+};
+
+const WindowManagerAtoms windowManagerAtoms;
 } // namespace
