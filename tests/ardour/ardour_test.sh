@@ -39,7 +39,7 @@ status=0
 for phase in create export reopen; do
     echo "== $phase"
     if ! MORVEK_PHASE=$phase ardour7-lua "$here/session.lua" >"$work/$phase.log" 2>&1 || ! grep -q "DONE $phase" "$work/$phase.log"; then
-        echo "Ardour failed in '$phase':"; grep -v "Ignored format" "$work/$phase.log" | tail -20
+        echo "Ardour failed in '$phase':"; grep -v -e "Ignored format" -e "call-slot" -e "call slot" "$work/$phase.log" | tail -20
         exit 1
     fi
 done

@@ -30,8 +30,12 @@ local settings = {
     { "wavesDepth", "Waves Depth", 0, 0, 100 }, { "lfoDepth", "LFO Depth", 0, 0, 100 },
 }
 
+-- Said on stderr, which is not buffered, and with the engine stopped first:
+-- Ardour's exit frees its LV2 world under a running engine and may crash,
+-- which would otherwise hide the message.
 local function fail (message)
-    print ("FAIL " .. message)
+    io.stderr:write ("FAIL " .. message .. "\n")
+    AudioEngine:stop (false)
     os.exit (1)
 end
 
@@ -180,10 +184,18 @@ local function exportEach (tag)
         for _, route in ipairs (tracks) do
             Session:route_by_name (route):mute_control ():set_value (route == solo and 0 or 1, PBD.GroupControlDisposition.NoGroup)
         end
-        settle ()
-        for _, route in ipairs (tracks) do
-            if Session:route_by_name (route):muted () ~= (route ~= solo) then fail ("the mutes did not change for " .. solo) end
+        local function soloed ()
+            for _, route in ipairs (tracks) do
+                if Session:route_by_name (route):muted () ~= (route ~= solo) then return false end
+            end
+            return true
         end
+        settle ()
+        for _ = 1, 50 do
+            if soloed () then break end
+            settle ()
+        end
+        if not soloed () then fail ("the mutes did not change for " .. solo) end
         local export = Session:simple_export ()
         export:set_preset (preset)
         export:set_folder (folder .. "/export")
