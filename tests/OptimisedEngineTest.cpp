@@ -54,7 +54,8 @@ struct Case
     int blockSize;
     // Of the peak. A drone that sustains itself through the soft clip (tanh
     // there correctly rounded, the first engine's up to two units in the last
-    // place off) drifts slowly in phase: about -100 dB after 3 s.
+    // place off) drifts slowly in phase: about -100 dB after 3 s. Waves fed
+    // back near sustaining carry those differences for long: about -110 dB.
     float tolerance = 1.0e-6f;
 };
 
@@ -106,9 +107,10 @@ INSTANTIATE_TEST_SUITE_P (Presets, OptimisedEngineTest,
                           testing::Values (Case { "", 48000.0, 2, 512 },
                                            Case { "Abyssal Drift", 48000.0, 2, 256 },           // 48 dB/oct, sine
                                            Case { "Shallow Current", 44100.0, 2, 512 },         // 12 dB/oct, triangle
-                                           Case { "Midnight Descent", 96000.0, 2, 333 },        // 48 dB/oct, saw
-                                           Case { "Slow Chime", 48000.0, 2, 64 },               // square
+                                           Case { "Vast Descent", 96000.0, 2, 333 },            // 48 dB/oct, saw
+                                           Case { "Echoing Echo", 48000.0, 2, 64 },             // square
                                            Case { "Sacred Garden", 44100.0, 1, 512 },           // mono
+                                           Case { "Ebbing Descent", 48000.0, 2, 256, 1.0e-5f }, // waves fed back near sustaining
                                            Case { "Morvek's Lair", 48000.0, 2, 480, 1.0e-5f }), // sustains itself
                           [] (const testing::TestParamInfo<Case>& param) {
                               const auto name = juce::String (param.param.preset).isEmpty() ? juce::String ("Default") : juce::String (param.param.preset);

@@ -18,6 +18,8 @@
 // Last, the words' promises to a listener (NamePromises.h: darker, longer,
 // ringing, ...) move the values that carry them well onto the promised side;
 // the preset survey (tools/design/preset-survey) measures that they are kept.
+// Then the level rules keep each preset near the catalogue's loudness on any
+// music, which the survey measures too.
 // Presets 1, 5 and 250 are fixed sounds, given whole.
 #include "FactoryPresetNames.h"
 #include "NamePromises.h"
@@ -168,7 +170,11 @@ const std::map<std::string, Separation> separations {
     { "Liquid Sound", { +1 } },       { "Echoing Column", { +1, 0.4 } }, { "Drowned Fathom", { +1 } },
     { "Distant Dirge", { 0, 5.0 } },  { "Bitter Vortex", { 0, 0.5 } },   { "Weeping Veil", { -1 } },
     { "Moonlit Expanse", { -1 } },    { "Lost Void", { -1 } },           { "Twilight Pull", { -1 } },
-    { "Windless Abyss", { -1 } },     { "Turbulent Pulse", { -1 } },
+    { "Windless Abyss", { -1 } },     { "Turbulent Pulse", { -1 } },     { "Twilight Passage", { +1 } },
+    { "Frozen Plume", { -1 } },       { "Somber Slumber", { +1 } },      { "Rippling Strait", { +1 } },
+    { "Starless Lullaby", { -1 } },   { "Phantom Passage", { 0, 2.0 } }, { "Drifting Surge", { +1 } },
+    { "Boundless Crypt", { -1 } },    { "Molten Gulf", { -1 } },         { "Sunken Palace", { -1 } },
+    { "Wandering Basin", { -1 } },    { "Tidal Lair", { -1 } },
 };
 
 // Given whole: the first preset, the plug-in's namesake and the last.
@@ -297,6 +303,80 @@ void keepPromises (Preset& p, const std::vector<NamePromise>& promises, const st
     }
 }
 
+// Keeps a preset near the catalogue's loudness on any music, not only on
+// music with lows: the survey reads it over its music, notes from 50 Hz to
+// 2 kHz, drums of noise, pink noise and speech.
+// - A depth filter closed below about 130 Hz passes nothing of a voice or of
+//   hats: 20 dB and more below the rest on speech. Its waves leave the 50 Hz
+//   register for the one where a voice's fundamental lies, and carry it: soft
+//   waves more the further the filter is closed, and through a gentler slope;
+//   waves fed back near sustaining themselves are loud on their own and swell
+//   at a storm's depth.
+// - A dark name keeps the weight below that register: its slope stays steep
+//   where its waves ring (fed back) unless the filter is closed below about
+//   85 Hz (a gentler slope then has a low peak, which would stand above the
+//   weight), its waves carry a voice and no more, and waves fed back near
+//   sustaining ring softer over a resonant filter, a slow swell (which spends
+//   whole phrases near its crest) fed back less. A calm name's waves stay
+//   shallow, or, where the filter is closed below 75 Hz and the waves carry
+//   the sound, swell slower.
+// - A resonator fed back in the highest register rings where a voice's first
+//   formant lies, 10 dB louder there than the rest, and so does a filter
+//   open to it (above about 200 Hz) with its peak: both ring softer and, but
+//   where a name promises distance, the hall adds less. A ringing name keeps
+//   more of its ring, a bright one through less hall, and its filter closes
+//   below the ring (about 280 Hz), which then stands out of what the filter
+//   passes instead of being loud on a voice.
+void keepLevel (Preset& p, const std::vector<NamePromise>& promises)
+{
+    const auto makes = [&promises] (NamePromise n) { return std::find (promises.begin(), promises.end(), n) != promises.end(); };
+    const bool fedBack = p.wavesFeedback >= 50, dark = makes (NamePromise::dark);
+    if (p.depth >= 70)
+    {
+        if (p.wavesMode == 0)
+            p.wavesMode = 1;
+        if (fedBack && dark)
+        {
+            p.wavesDepth = 35;
+            p.resonance = std::max (p.resonance, 45.0);
+            if (p.wavesRate < 0.15)
+                p.wavesFeedback = 45;
+        }
+        else if (fedBack)
+            p.wavesDepth = 60;
+        else
+        {
+            if (! dark || p.depth >= 78 || p.wavesFeedback < 40)
+            {
+                p.slope = std::min (p.slope, 1);
+                if (dark && p.depth < 78)
+                    p.resonance = std::min (p.resonance, 20.0);
+            }
+            const bool calm = makes (NamePromise::calm);
+            const double most = dark ? 70.0 : calm ? 40.0 : 85.0;
+            const double raised = std::max (p.wavesDepth, std::min (hundredths (50 + 5 * (p.depth - 75)), most));
+            if (calm && raised > p.wavesDepth && p.depth >= 80)
+            {
+                p.lfoRate = std::min (p.lfoRate, 0.05);
+                p.wavesRate = std::min (p.wavesRate, 0.07);
+            }
+            p.wavesDepth = raised;
+        }
+    }
+    if (fedBack && p.wavesMode == 3)
+    {
+        const bool ringing = makes (NamePromise::ringing) && ! makes (NamePromise::distant);
+        const bool bright = makes (NamePromise::bright);
+        p.wavesDepth = std::min (p.wavesDepth, ringing ? (bright ? 42.0 : 45.0) : 38.0);
+        if (ringing)
+            p.depth = std::max (p.depth, 60.0);
+        if (p.depth < 65)
+            p.resonance = std::min (p.resonance, 35.0);
+        if (! makes (NamePromise::distant))
+            p.wet = std::min (p.wet, ringing && bright ? 25.0 : 30.0);
+    }
+}
+
 Preset designPreset (const std::string& name)
 {
     const auto space = name.find (' ');
@@ -345,15 +425,16 @@ Preset designPreset (const std::string& name)
     // Wild water swells hard: the waves resonator near sustaining itself in
     // the lowest register, swept in and out (6 to 11 dB of swing in the survey,
     // against 1 dB or less without), and in the dark a steep filter swept deep.
-    // The resonator is loud at 50 % feedback: a low waves depth and wet kept
-    // to 55 or less keep such a preset within 6 dB of the default sound.
-    if (wildness >= 0.38)
+    // The resonator is loud at 50 % feedback: a low waves depth keeps such a
+    // preset near the catalogue's level, and wet kept to 40 or less keeps the
+    // hall from smoothing the swell away.
+    if (wildness >= 0.34)
     {
         p.wavesMode = 0;
         p.wavesFeedback = 50;
-        p.wavesDepth = 35;
+        p.wavesDepth = 40;
         p.lfoDepth = std::max (p.lfoDepth, 55.0);
-        p.wet = hundredths (25 + (p.wet - 25) * 30 / 45);
+        p.wet = hundredths (25 + (p.wet - 25) * 15 / 45);
         if (dark > 0.6)
         {
             p.depth = std::max (p.depth, 78.0);
@@ -367,7 +448,9 @@ Preset designPreset (const std::string& name)
         p.wavesMode = 3;
         p.wavesFeedback = 40;
     }
-    keepPromises (p, promisesOf (name), nudge);
+    const auto promises = promisesOf (name);
+    keepPromises (p, promises, nudge);
+    keepLevel (p, promises);
     if (const auto found = separations.find (name); found != separations.end())
     {
         const Separation& apart = found->second;
