@@ -232,6 +232,53 @@ TEST_F (ConcurrencyTest, AHostRestoresWhileMappingsAreLearnedAndClearedAndPreset
     EXPECT_NE (mappingsOf (mapped), "broken");
 }
 
+// A host applies its presets (factory states marked as host presets) from its
+// own thread: each keeps whatever mappings the window has at that instant.
+TEST_F (ConcurrencyTest, AHostAppliesItsPresetsWhileMappingsAreLearnedAndCleared)
+{
+    prepare (48000.0, 128);
+    PresetManager presets (processor);
+    std::vector<juce::MemoryBlock> hostPresets;
+    for (const int index : { 3, 40 })
+    {
+        presets.loadFactoryPreset (index);
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        auto document = documentOf (block);
+        document->setAttribute (QMMorvekUnderwaterEffectAudioProcessor::hostPresetKey, 1);
+        document->deleteAllChildElementsWithTagName ("MIDI_MAPPINGS");
+        block.reset();
+        juce::AudioProcessor::copyXmlToBinary (*document, block);
+        hostPresets.push_back (block);
+    }
+
+    auto audio = startAudioThread (true);
+    auto applying = std::async (std::launch::async, [this, &hostPresets] {
+        std::vector<juce::MemoryBlock> saved (600);
+        for (size_t round = 0; round < saved.size(); ++round)
+        {
+            restore (hostPresets[round % 2]);
+            processor.getStateInformation (saved[round]);
+        }
+        stop = true;
+        return saved;
+    });
+    for (int round = 0; ! stop; ++round)
+        editAsTheWindowDoes (presets, round);
+    for (const auto& block : applying.get())
+        ASSERT_NE (mappingsOf (block), "broken");
+    EXPECT_EQ (audio.get(), 0);
+
+    processor.midiLearn.clearAllMappings();
+    learn (7, mixID);
+    juce::MemoryBlock before, after;
+    processor.getStateInformation (before);
+    restore (hostPresets[0]);
+    processor.getStateInformation (after);
+    EXPECT_EQ (mappingsOf (after), mappingsOf (before));
+    EXPECT_TRUE (mappingsOf (after).startsWith ("7/")) << mappingsOf (after);
+}
+
 // A save is one instant: all of the old sound or all of the new, never parts of both.
 TEST_F (ConcurrencyTest, EverySaveDuringPresetChangesHoldsOnePresetWhole)
 {
