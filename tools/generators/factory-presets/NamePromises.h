@@ -46,6 +46,11 @@ inline const std::vector<NamePromiseWords>& namePromiseWords()
     return groups;
 }
 
+inline bool makesPromise (const std::vector<NamePromise>& promises, NamePromise promise)
+{
+    return std::find (promises.begin(), promises.end(), promise) != promises.end();
+}
+
 // The promises of a name's words, in the order above, less both of any opposed
 // pair made at once: "Restless Lullaby" promises neither storm nor calm.
 inline std::vector<NamePromise> promisesOf (const std::string& name)
@@ -63,7 +68,7 @@ inline std::vector<NamePromise> promisesOf (const std::string& name)
                          [&words] (const char* w) { return std::find (words.begin(), words.end(), w) != words.end(); }))
             promises.push_back (group.promise);
 
-    const auto makes = [&promises] (NamePromise p) { return std::find (promises.begin(), promises.end(), p) != promises.end(); };
+    const auto makes = [&promises] (NamePromise p) { return makesPromise (promises, p); };
     for (const auto& [one, other] : { std::pair { NamePromise::dark, NamePromise::bright }, std::pair { NamePromise::big, NamePromise::small },
                                       std::pair { NamePromise::storm, NamePromise::calm } })
         if (makes (one) && makes (other))

@@ -219,7 +219,7 @@ double sweep (double low, double high, double x) { return low * std::pow (high /
 // promise from sharing its values too.
 void keepPromises (Preset& p, const std::vector<NamePromise>& promises, const std::function<double (int)>& spread)
 {
-    const auto makes = [&promises] (NamePromise n) { return std::find (promises.begin(), promises.end(), n) != promises.end(); };
+    const auto makes = [&promises] (NamePromise n) { return makesPromise (promises, n); };
     if (makes (NamePromise::dark))
     {
         p.depth = std::max (p.depth, 76.0);
@@ -329,7 +329,7 @@ void keepPromises (Preset& p, const std::vector<NamePromise>& promises, const st
 //   passes instead of being loud on a voice.
 void keepLevel (Preset& p, const std::vector<NamePromise>& promises)
 {
-    const auto makes = [&promises] (NamePromise n) { return std::find (promises.begin(), promises.end(), n) != promises.end(); };
+    const auto makes = [&promises] (NamePromise n) { return makesPromise (promises, n); };
     const bool fedBack = p.wavesFeedback >= 50, dark = makes (NamePromise::dark);
     if (p.depth >= 70)
     {
