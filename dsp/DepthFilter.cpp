@@ -36,15 +36,17 @@ void DepthFilter::prepare (double newSampleRate)
 void DepthFilter::reset() noexcept
 {
     for (auto& stage : stages)
-    {
-        stage.s1.fill (0.0f);
-        stage.s2.fill (0.0f);
-    }
+        stage.clear();
 }
 
 void DepthFilter::setStages (int activeStages, float lastStageQ) noexcept
 {
-    active = activeStages < 1 ? 1 : (activeStages > maxStages ? maxStages : activeStages);
+    const int wanted = activeStages < 1 ? 1 : (activeStages > maxStages ? maxStages : activeStages);
+    // A stage that comes back starts from silence: what it held is audio from
+    // before it stopped, which would sound again out of place.
+    for (int j = active; j < wanted; ++j)
+        stages[(size_t) j].clear();
+    active = wanted;
     for (int j = 0; j < maxStages; ++j)
     {
         auto& stage = stages[(size_t) j];
@@ -71,8 +73,9 @@ void DepthFilter::setCutoffFrequency (float hz) noexcept
 
 float DepthFilter::memoryPeak() const noexcept
 {
+    // Inactive stages cannot sound again: they start from silence when they return.
     float peak = 0.0f;
-    for (const auto& stage : stages)
-        peak = std::max ({ peak, peakMagnitude (stage.s1), peakMagnitude (stage.s2) });
+    for (int j = 0; j < active; ++j)
+        peak = std::max ({ peak, peakMagnitude (stages[(size_t) j].s1), peakMagnitude (stages[(size_t) j].s2) });
     return peak;
 }

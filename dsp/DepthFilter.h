@@ -20,6 +20,7 @@ public:
     float memoryPeak() const noexcept;
 
     // Once per block: how many stages run, and the Q of the last of them; the others are Butterworth.
+    // Stages that stop keep their cutoff; stages that start again start from silence.
     void setStages (int activeStages, float lastStageQ) noexcept;
 
     // Once per sample: the cutoff of every active stage. Inactive stages keep theirs.
@@ -53,6 +54,12 @@ private:
         float cutoffHz = 1000.0f, resonance = 0.70710677f;
         float g = 0.0f, h = 0.0f, R2 = 0.0f;
         std::array<float, maxChannels> s1 {}, s2 {};
+
+        void clear() noexcept
+        {
+            s1.fill (0.0f);
+            s2.fill (0.0f);
+        }
 
         // JUCE's low-pass output, step for step.
         float process (int channel, float x) noexcept

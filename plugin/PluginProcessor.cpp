@@ -380,6 +380,20 @@ void QMMorvekUnderwaterEffectAudioProcessor::parameterChanged (const juce::Strin
     updateParameters();
 }
 
+// While a preset load's values are ahead of the framework's copies of them,
+// the parameters themselves are saved; otherwise the document is exactly what
+// the framework alone would save.
+juce::ValueTree QMMorvekUnderwaterEffectAudioProcessor::copyState()
+{
+    const juce::ScopedLock lock (stateLock);
+    auto snapshot = apvts.copyState();
+    if (parametersAheadOfState)
+        for (auto child : snapshot)
+            if (auto* parameter = apvts.getParameter (child.getProperty ("id").toString()))
+                child.setProperty ("value", parameter->convertFrom0to1 (parameter->getValue()), nullptr);
+    return snapshot;
+}
+
 // Any thread. The live tree is only read: the snapshot is taken under the state
 // lock, and the mappings are written into the copy, as its last child.
 void QMMorvekUnderwaterEffectAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -387,7 +401,7 @@ void QMMorvekUnderwaterEffectAudioProcessor::getStateInformation (juce::MemoryBl
     juce::ValueTree snapshot, mappings;
     {
         const juce::ScopedLock lock (stateLock);
-        snapshot = apvts.copyState();
+        snapshot = copyState();
         mappings = midiLearn.createMappingsTree();
     }
     MidiLearnManager::removeMappingsFrom (snapshot);

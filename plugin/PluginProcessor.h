@@ -49,6 +49,8 @@ public:
     void changeProgramName (int, const juce::String&) override {}
 
     void getStateInformation (juce::MemoryBlock& destData) override;
+    // Any thread: a copy of the live state tree with every parameter's value of one instant.
+    juce::ValueTree copyState();
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
@@ -88,6 +90,11 @@ public:
     // and a save must see one instant. Recursive; never taken on the audio thread.
     juce::CriticalSection stateLock;
     MidiLearnManager midiLearn { apvts, stateLock };   // destroyed before the tree it refers to
+
+    // Under the state lock: a preset load has set parameters whose new values
+    // the framework's state and the host learn only once the lock is released
+    // (the host may take a lock of its own there). A save meanwhile reads the parameters.
+    bool parametersAheadOfState = false;
 
 private:
     // A parameter's raw value made finite where the processor reads it: a host

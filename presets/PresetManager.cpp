@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -78,18 +79,18 @@ std::vector<PresetManager::FactoryPreset> PresetManager::parseCatalogue (const j
 
 void PresetManager::restoreCurrentPresetFromState()
 {
-    const int index = [this] {
+    const auto [index, userPresetName] = [this] {
         const juce::ScopedLock lock (processor.stateLock);
-        return (int) processor.apvts.state.getProperty (presetIndexKey, -1);
+        const auto& state = processor.apvts.state;
+        return std::pair { (int) state.getProperty (presetIndexKey, -1), state.getProperty (presetNameKey).toString() };
     }();
+    currentPresetIndex = -1;
+    currentPresetName = userPresetName.isNotEmpty() ? userPresetName : juce::String ("Default");
     if (index >= 0 && index < (int) factoryPresets.size())
     {
         currentPresetIndex = index;
         currentPresetName = factoryPresets[(size_t) index].name;
-        return;
     }
-    currentPresetIndex = -1;
-    currentPresetName = "Default";
 }
 
 void PresetManager::loadFactoryPreset (int index)
@@ -103,12 +104,14 @@ void PresetManager::loadFactoryPreset (int index)
     if (element == nullptr)
         return;
 
-    // One change for a host saving meanwhile: the values and the index together.
-    const juce::ScopedLock lock (processor.stateLock);
-    loadPresetFromXml (std::move (element));
-    currentPresetName = factoryPresets[(size_t) index].name;
-    currentPresetIndex = index;
-    storePresetIndexInState (index);
+    const auto tree = juce::ValueTree::fromXml (*element);
+    if (! tree.isValid())
+        return;
+    applyValues (tree, [this, index] {
+        currentPresetName = factoryPresets[(size_t) index].name;
+        currentPresetIndex = index;
+        storePresetIndexInState (index);
+    });
 }
 
 void PresetManager::loadDefaultPreset()
@@ -118,58 +121,74 @@ void PresetManager::loadDefaultPreset()
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
             defaults.setProperty (ranged->getParameterID(), (double) ranged->convertFrom0to1 (ranged->getDefaultValue()), nullptr);
 
-    const juce::ScopedLock lock (processor.stateLock);
-    for (int i = 0; i < defaults.getNumProperties(); ++i)
-    {
-        const auto id = defaults.getPropertyName (i);
-        setParameterFromValue (id.toString(), defaults.getProperty (id));
-    }
-    processor.updateParameters();
-
-    currentPresetName = "Default";
-    currentPresetIndex = -1;
-    storePresetIndexInState (-1);
+    applyValues (defaults, [this] {
+        currentPresetName = "Default";
+        currentPresetIndex = -1;
+        storePresetIndexInState (-1);
+    });
 }
 
-// Root attributes first, then "PARAM" children, so a child wins over an attribute.
 void PresetManager::loadPresetFromXml (std::unique_ptr<juce::XmlElement> element)
 {
     if (element == nullptr)
         return;
     const auto tree = juce::ValueTree::fromXml (*element);
-    if (! tree.isValid())
-        return;
+    if (tree.isValid())
+        applyValues (tree, [] {});
+}
+
+// Root attributes first, then "PARAM" children, so a child wins over an attribute.
+// The values and what makes the preset current change together under the state
+// lock, so a host saving meanwhile sees all old or all new; the host hears of
+// the values only once the lock is released, since it may take a lock of its
+// own there while another of its threads waits for ours to save.
+void PresetManager::applyValues (const juce::ValueTree& values, const std::function<void()>& alsoUnderLock)
+{
+    std::vector<juce::RangedAudioParameter*> changed;
+    const auto setParameter = [this, &changed] (const juce::String& parameterID, const juce::var& value) {
+        if (auto* parameter = processor.apvts.getParameter (parameterID))
+        {
+            // Text that is no number counts as 0, "nan" included; the range clamps and snaps it.
+            const auto number = (double) value;
+            const auto normalised = parameter->convertTo0to1 (std::isnan (number) ? 0.0f : (float) number);
+            parameter->setValue (normalised);
+            if (std::find (changed.begin(), changed.end(), parameter) == changed.end())
+                changed.push_back (parameter);
+        }
+    };
+    {
+        const juce::ScopedLock lock (processor.stateLock);
+        for (int i = 0; i < values.getNumProperties(); ++i)
+        {
+            const auto name = values.getPropertyName (i);
+            if (name != presetIndexKey && name != presetNameKey)
+                setParameter (name.toString(), values.getProperty (name));
+        }
+        for (const auto& child : values)
+            if (child.hasType (paramType))
+                setParameter (child.getProperty ("id").toString(), child.getProperty ("value"));
+        alsoUnderLock();
+        processor.parametersAheadOfState = true;
+    }
+
+    for (auto* parameter : changed)
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
+    processor.updateParameters();
 
     const juce::ScopedLock lock (processor.stateLock);
-    for (int i = 0; i < tree.getNumProperties(); ++i)
-    {
-        const auto name = tree.getPropertyName (i);
-        if (name != presetIndexKey && name != presetNameKey)
-            setParameterFromValue (name.toString(), tree.getProperty (name));
-    }
-    for (const auto& child : tree)
-        if (child.hasType (paramType))
-            setParameterFromValue (child.getProperty ("id").toString(), child.getProperty ("value"));
-
-    processor.updateParameters();
+    processor.parametersAheadOfState = false;
 }
 
-// Text that is no number counts as 0, "nan" included; the range clamps and snaps it.
-void PresetManager::setParameterFromValue (const juce::String& parameterID, const juce::var& value)
-{
-    auto* parameter = processor.apvts.getParameter (parameterID);
-    if (parameter == nullptr)
-        return;
-    const auto number = (double) value;
-    const auto normalised = parameter->convertTo0to1 (std::isnan (number) ? 0.0f : (float) number);
-    parameter->setValue (normalised);
-    parameter->sendValueChangedMessageToListeners (normalised);
-}
-
+// A user preset's name goes with the index, so that a host's restore shows it again.
 void PresetManager::storePresetIndexInState (int index)
 {
     const juce::ScopedLock lock (processor.stateLock);
-    processor.apvts.state.setProperty (presetIndexKey, index, nullptr);
+    auto& state = processor.apvts.state;
+    state.setProperty (presetIndexKey, index, nullptr);
+    if (index < 0 && currentPresetName != "Default")
+        state.setProperty (presetNameKey, currentPresetName, nullptr);
+    else
+        state.removeProperty (presetNameKey, nullptr);
 }
 
 bool PresetManager::saveUserPreset (const juce::File& chosenFile)
@@ -177,11 +196,9 @@ bool PresetManager::saveUserPreset (const juce::File& chosenFile)
     if (chosenFile.getFullPathName().isEmpty())
         return false;
 
-    auto state = [this] {
-        const juce::ScopedLock lock (processor.stateLock);
-        return processor.apvts.copyState();
-    }();
+    auto state = processor.copyState();
     MidiLearnManager::removeMappingsFrom (state);   // mappings belong to the instance
+    state.removeProperty (presetNameKey, nullptr);  // the file's own name names it
     const auto xml = state.createXml();
     if (xml == nullptr)
         return false;
@@ -216,9 +233,10 @@ bool PresetManager::loadUserPreset (const juce::File& chosenFile)
     if (element == nullptr)
         return false;
 
-    const juce::ScopedLock lock (processor.stateLock);
-    loadPresetFromXml (std::move (element));
-    makeUserFileCurrent (chosenFile);
+    const auto tree = juce::ValueTree::fromXml (*element);
+    if (! tree.isValid())
+        return false;
+    applyValues (tree, [this, &chosenFile] { makeUserFileCurrent (chosenFile); });
     return true;
 }
 

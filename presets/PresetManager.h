@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <vector>
 
 class QMMorvekUnderwaterEffectAudioProcessor;
@@ -19,12 +20,14 @@ public:
 
     explicit PresetManager (QMMorvekUnderwaterEffectAudioProcessor& processorToUse);
 
-    // Makes the preset named by the state's "presetIndex" current, touching no parameter.
+    // Makes the preset named by the state's "presetIndex" (or, for a user
+    // preset, its "presetName") current, touching no parameter.
     void restoreCurrentPresetFromState();
 
     void loadFactoryPreset (int index);
     void loadDefaultPreset();
     void loadPresetFromXml (std::unique_ptr<juce::XmlElement> element);
+    // Also keeps the current user preset's name beside the index, or removes it.
     void storePresetIndexInState (int index);
     bool saveUserPreset (const juce::File& chosenFile);
     bool loadUserPreset (const juce::File& chosenFile);
@@ -47,6 +50,6 @@ public:
     std::vector<FactoryPreset> factoryPresets;
 
 private:
-    void setParameterFromValue (const juce::String& parameterID, const juce::var& value);
+    void applyValues (const juce::ValueTree& values, const std::function<void()>& alsoUnderLock);
     void makeUserFileCurrent (const juce::File& file);
 };

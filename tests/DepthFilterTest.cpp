@@ -1,5 +1,6 @@
 #include "EngineFixture.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -127,41 +128,55 @@ TEST_F (DepthFilterTest, ResonanceRaisesTheQOfTheLastActiveStageOnly)
     EXPECT_FLOAT_EQ (engine.getDepthFilter().getStageResonance (3), 0.5f);
 }
 
-// Going from 48 to 12 dB/oct and back resumes stages 1 to 3 where they stopped:
-// their kept memories sound when they come back, unlike stages that ran on.
-TEST_F (DepthFilterTest, SlopeSwitchingResumesInactiveStagesWithTheirState)
+// A stage switched off by a lower slope and on again by a higher one starts
+// from silence: the audio it held before must neither sound when it returns
+// nor keep the engine from resting.
+TEST_F (DepthFilterTest, StagesThatComeBackStartFromSilence)
 {
-    const auto burstAfterReturning = [] (int slopeWhileSilent, float& stage3CutoffWhileSilent) {
+    struct Outcome { float loudestAfterReturn; double restsFromSeconds; };
+    const auto run = [] (bool switchSlope) {
+        constexpr double rate = 48000.0;
+        constexpr int blockSize = 512;
         MorvekUnderwaterEffect e;
         useProcessorDefaults (e);
-        e.wavesDepth = 0.0f;   // the depth-filter path alone reaches the output
-        e.wet = 0.0f;
+        e.cutoffHz = 20.0f;   // depth 100 %
+        e.resonance = 100.0f;
         e.lfoDepth = 0.0f;
-        e.cutoffHz = 200.0f;
+        e.wet = 0.0f;
         e.slope = 2;
-        e.prepare (48000.0, 24000, 2);
+        e.prepare (rate, blockSize, 2);
 
-        auto loud = noise (2, 4800);
-        e.process (loud);
+        Outcome outcome { 0.0f, -1.0 };
+        auto noiseBlock = noise (2, blockSize);
+        juce::AudioBuffer<float> block (2, blockSize);
+        const int blocks = (int) (40.0 * rate) / blockSize;
+        for (int b = 0; b < blocks; ++b)
+        {
+            const double seconds = b * blockSize / rate;
+            if (seconds < 1.0)
+                block.makeCopyOf (noiseBlock);
+            else
+                block.clear();
+            if (switchSlope)
+                e.slope = seconds >= 1.0 && seconds < 21.0 ? 0 : 2;
+            e.process (block);
 
-        e.slope = slopeWhileSilent;
-        e.cutoffHz = 5000.0f;
-        juce::AudioBuffer<float> silence (2, 24000);   // long enough for every other tail to fade
-        silence.clear();
-        e.process (silence);
-        stage3CutoffWhileSilent = e.getDepthFilter().getStageCutoffFrequency (3);
-
-        e.slope = 2;
-        silence.clear();
-        e.process (silence);
-        return silence.getMagnitude (0, 0, 1000);
+            if (seconds >= 21.0)
+                outcome.loudestAfterReturn = std::max ({ outcome.loudestAfterReturn, block.getMagnitude (0, 0, blockSize),
+                                                        block.getMagnitude (1, 0, blockSize) });
+            if (! e.isResting())
+                outcome.restsFromSeconds = -1.0;
+            else if (outcome.restsFromSeconds < 0.0)
+                outcome.restsFromSeconds = seconds;
+        }
+        return outcome;
     };
 
-    float frozenCutoff = 0.0f, runningCutoff = 0.0f;
-    const float resumed = burstAfterReturning (0, frozenCutoff);
-    const float ranOn = burstAfterReturning (2, runningCutoff);
-    EXPECT_FLOAT_EQ (frozenCutoff, 200.0f);
-    EXPECT_FLOAT_EQ (runningCutoff, 5000.0f);
-    EXPECT_GT (resumed, 10.0f * ranOn);
+    const auto steady = run (false);
+    const auto switched = run (true);
+    ASSERT_GT (steady.restsFromSeconds, 0.0) << "the steady sequence never rests";
+    EXPECT_LT (switched.loudestAfterReturn, 1.0e-6f);   // -120 dBFS
+    EXPECT_GT (switched.restsFromSeconds, 0.0) << "the switched sequence never rests";
+    EXPECT_LE (switched.restsFromSeconds, steady.restsFromSeconds + 1.0);
 }
 } // namespace

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 
 namespace
 {
@@ -117,5 +121,101 @@ TEST (EditorWindowTest, ClosingTheEditorClosesTheBarsOpenPopup)
         EXPECT_EQ (modal->getNumModalComponents(), 0) << (presetList ? "preset list" : "menu");
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
     }
+}
+
+// WCAG's contrast ratio of two opaque colours.
+double contrastRatio (juce::Colour a, juce::Colour b)
+{
+    const auto luminance = [] (juce::Colour c) {
+        const auto linear = [] (juce::uint8 v) {
+            const double x = v / 255.0;
+            return x <= 0.03928 ? x / 12.92 : std::pow ((x + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear (c.getRed()) + 0.7152 * linear (c.getGreen()) + 0.0722 * linear (c.getBlue());
+    };
+    const auto [darker, lighter] = std::minmax ({ luminance (a), luminance (b) });
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+// The bar's menu as it shows on screen, with two user presets in the folder:
+// its "User Presets" heading readable on the menu's background, and a tick on
+// the current user preset's row alone.
+TEST (EditorWindowTest, TheBarsMenuShowsItsHeadingAndTicksTheCurrentUserPreset)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "no display";
+
+    QMMorvekUnderwaterEffectAudioProcessor processor;
+    auto editor = std::unique_ptr<QMMorvekUnderwaterEffectAudioProcessorEditor> (
+        dynamic_cast<QMMorvekUnderwaterEffectAudioProcessorEditor*> (processor.createEditor()));
+    ASSERT_NE (editor, nullptr);
+    auto& bar = editor->getTaskbar();
+
+    // Named so that no preset of the user's own is taken for them.
+    const auto tag = "menu test " + juce::Uuid().toString().substring (0, 8) + " ";
+    juce::Array<juce::File> files;
+    for (const auto* name : { "Coral", "Kelp" })
+    {
+        files.add (bar.getPresetManager().userPresetFolder.getChildFile (tag + name + ".mrvk"));
+        files.getLast().replaceWithText ("<PARAMETERS><PARAM id=\"wet\" value=\"20\"/></PARAMETERS>");
+    }
+    const juce::ScopeGuard removeFiles { [&] { for (const auto& f : files) f.deleteFile(); } };
+    bar.loadUserPresetFile (files[1]);
+    ASSERT_EQ (bar.getPresetBox().getText(), tag + "Kelp");
+
+    installLenientXErrorHandler();
+    editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    editor->setVisible (true);
+    bar.showBurgerMenuDropdown();
+
+    const auto findMenu = [] () -> juce::Component* {
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* c = juce::Desktop::getInstance().getComponent (i); c->getName() == "menu" && c->isShowing())
+                return c;
+        return nullptr;
+    };
+    for (int waited = 0; findMenu() == nullptr && waited < 10000; waited += 20)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    auto* menu = findMenu();
+    ASSERT_NE (menu, nullptr);
+    const auto image = menu->createComponentSnapshot (menu->getLocalBounds());
+
+    // The menu's rows are its children, in the order of its items.
+    std::vector<juce::PopupMenu::Item> items;
+    const auto shownMenu = bar.createMenu();
+    for (juce::PopupMenu::MenuItemIterator item (shownMenu); item.next();)
+        items.push_back (item.getItem());
+    ASSERT_EQ ((size_t) menu->getNumChildComponents(), items.size());
+
+    const auto background = image.getPixelAt (image.getWidth() / 2, 2);
+    const auto darkestIn = [&] (juce::Rectangle<int> area) {
+        auto darkest = background;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (image.getPixelAt (x, y).getPerceivedBrightness() < darkest.getPerceivedBrightness())
+                    darkest = image.getPixelAt (x, y);
+        return darkest;
+    };
+
+    int headings = 0;
+    std::vector<juce::String> ticked;
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        const auto row = menu->getChildComponent ((int) i)->getBounds().reduced (2, 0);   // inside the menu's border
+        if (items[i].isSectionHeader)
+        {
+            ++headings;
+            EXPECT_GE (contrastRatio (darkestIn (row), background), 4.5) << items[i].text;
+        }
+        else if (items[i].text.startsWith (tag) && darkestIn (row.withLeft (row.getRight() - row.getHeight())) != background)
+        {
+            ticked.push_back (items[i].text.fromFirstOccurrenceOf (tag, false, false));
+        }
+    }
+    EXPECT_EQ (headings, 1);
+    EXPECT_EQ (ticked, std::vector<juce::String> { "Kelp" });
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    editor->removeFromDesktop();
 }
 } // namespace

@@ -2,6 +2,9 @@
 #include "presets/EmbeddedFiles.h"
 #include "presets/PresetManager.h"
 
+#include <functional>
+#include <thread>
+
 namespace
 {
 TEST (EmbeddedFilesTest, FilesAreFoundByTheirExactOriginalName)
@@ -238,6 +241,89 @@ TEST_F (PresetManagerTest, RejectedUserFilesChangeNothing)
         EXPECT_FALSE (manager.loadUserPreset (file)) << file.getFileName();
         EXPECT_EQ (value (wetID), wetBefore);
         EXPECT_EQ (manager.currentPresetIndex, 4);
+    }
+}
+
+// The state names a current user preset beside its index, so that a restore
+// shows the user's sound by its name; a factory preset or the default sound
+// leaves no name, and a preset file written by the bar carries none.
+TEST_F (PresetManagerTest, TheStateKeepsTheNameOfTheCurrentUserPreset)
+{
+    const auto nameInState = [this] { return processor.apvts.state.getProperty ("presetName").toString(); };
+    const auto reopenedName = [this] {
+        PresetManager reopened (processor);
+        reopened.restoreCurrentPresetFromState();
+        return reopened.currentPresetName;
+    };
+
+    ASSERT_TRUE (manager.loadUserPreset (writeUserFile ("Night Dive.mrvk", "<PARAMETERS wet=\"20\"/>")));
+    EXPECT_EQ (nameInState(), juce::String ("Night Dive"));
+    EXPECT_EQ (reopenedName(), juce::String ("Night Dive"));
+
+    ASSERT_TRUE (manager.saveUserPreset (folder.getFile().getChildFile ("Reef Edge")));
+    EXPECT_EQ (nameInState(), juce::String ("Reef Edge"));
+    const auto written = juce::parseXML (folder.getFile().getChildFile ("Reef Edge.mrvk"));
+    ASSERT_NE (written, nullptr);
+    EXPECT_FALSE (written->hasAttribute ("presetName"));
+
+    manager.loadFactoryPreset (4);
+    EXPECT_FALSE (processor.apvts.state.hasProperty ("presetName"));
+    EXPECT_EQ (reopenedName(), juce::String ("005 - Morvek's Lair"));
+
+    ASSERT_TRUE (manager.loadUserPreset (folder.getFile().getChildFile ("Reef Edge.mrvk")));
+    manager.loadDefaultPreset();
+    EXPECT_FALSE (processor.apvts.state.hasProperty ("presetName"));
+    EXPECT_EQ (reopenedName(), juce::String ("Default"));
+}
+
+// A preset load tells the host of its values only after releasing the state
+// lock (a host may take a lock of its own there while another of its threads
+// waits for ours to save), and a save made meanwhile already sees every new value.
+TEST_F (PresetManagerTest, TheHostHearsOfAPresetAfterTheStateLockIsReleased)
+{
+    struct HostSide : juce::AudioProcessorListener
+    {
+        explicit HostSide (QMMorvekUnderwaterEffectAudioProcessor& p) : processor (p) { processor.addListener (this); }
+        ~HostSide() override { processor.removeListener (this); }
+
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override
+        {
+            ++notifications;
+            bool lockFree = false;
+            std::thread ([&] {
+                lockFree = processor.stateLock.tryEnter();
+                if (lockFree)
+                    processor.stateLock.exit();
+            }).join();
+            if (! lockFree)
+                ++underLock;
+            juce::MemoryBlock state;
+            processor.getStateInformation (state);
+            savesMeanwhile.push_back (state);
+        }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+        QMMorvekUnderwaterEffectAudioProcessor& processor;
+        int notifications = 0, underLock = 0;
+        std::vector<juce::MemoryBlock> savesMeanwhile;
+    };
+
+    const auto nightDive = writeUserFile ("Night Dive.mrvk", "<PARAMETERS><PARAM id=\"wet\" value=\"3\"/><PARAM id=\"depth\" value=\"90\"/></PARAMETERS>");
+    const std::pair<const char*, std::function<void()>> loads[] {
+        { "factory preset", [this] { manager.loadFactoryPreset (4); } },
+        { "user preset", [&] { manager.loadUserPreset (nightDive); } },
+        { "default sound", [this] { manager.loadDefaultPreset(); } },
+    };
+    for (const auto& [kind, load] : loads)
+    {
+        HostSide host (processor);
+        load();
+        juce::MemoryBlock after;
+        processor.getStateInformation (after);
+        EXPECT_GT (host.notifications, 0) << kind;
+        EXPECT_EQ (host.underLock, 0) << kind;
+        for (const auto& saved : host.savesMeanwhile)
+            EXPECT_EQ (saved, after) << kind << ": a save during the notifications saw old values";
     }
 }
 } // namespace

@@ -185,4 +185,26 @@ TEST_F (TaskbarTest, APresetAHostAppliesShowsInTheOpenBar)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_EQ (shown(), juce::String ("012 - Riptide"));
 }
+
+// A host that restores a state while the bar is open (a project reloaded, a
+// host undo) gets back the user preset's name, not "Default".
+TEST_F (TaskbarTest, ARestoreKeepsTheUserPresetsNameInTheOpenBar)
+{
+    const UserPresetFiles saved (presets().userPresetFolder, { { "Night Dive", "<PARAMETERS><PARAM id=\"wet\" value=\"20\"/></PARAMETERS>" } });
+    bar->loadUserPresetFile (saved.files[0]);
+    ASSERT_EQ (shown(), saved.tag + "Night Dive");
+    juce::MemoryBlock withUserPreset;
+    processor.getStateInformation (withUserPreset);
+
+    bar->getPresetBox().setSelectedId (12, juce::sendNotificationSync);
+    ASSERT_EQ (shown(), juce::String ("012 - Riptide"));
+    processor.setStateInformation (withUserPreset.getData(), (int) withUserPreset.getSize());
+
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+    while (shown() == "012 - Riptide" && juce::Time::getMillisecondCounter() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    EXPECT_EQ (shown(), saved.tag + "Night Dive");
+    EXPECT_EQ (processor.apvts.getRawParameterValue (wetID)->load(), 20.0f);
+}
+
 } // namespace

@@ -9,7 +9,7 @@ export JACK_DEFAULT_SERVER="morvek-test-$$"
 export JACK_NO_AUDIO_RESERVATION=1
 work="$(mktemp -d)"
 
-jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >/dev/null 2>&1 &
+jackd --no-realtime -t 10000 -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >/dev/null 2>&1 &
 jack=$!
 trap 'kill "$jack" 2>/dev/null || true; wait "$jack" 2>/dev/null || true; rm -rf "$work"' EXIT
 

@@ -8,7 +8,7 @@ void BurgerMenuButtonLookAndFeel::paintMenuBackground (juce::Graphics& g, int wi
 }
 
 void BurgerMenuButtonLookAndFeel::paintMenuItem (juce::Graphics& g, juce::Rectangle<int> area, bool isSeparator, bool isHighlighted,
-                                                 const juce::String& text, float ratio)
+                                                 bool isTicked, const juce::String& text, float ratio)
 {
     if (isSeparator)
     {
@@ -26,6 +26,26 @@ void BurgerMenuButtonLookAndFeel::paintMenuItem (juce::Graphics& g, juce::Rectan
         g.fillRect (area);
     }
     g.setColour (juce::Colours::black);
+    auto textArea = area.reduced (5, 0);
+    if (isTicked)
+    {
+        // A check mark at the row's end, in a square of half the row's height.
+        const auto side = (float) area.getHeight() * 0.5f;
+        const auto box = textArea.removeFromRight (area.getHeight()).toFloat().withSizeKeepingCentre (side, side);
+        juce::Path tick;
+        tick.startNewSubPath (box.getX(), box.getY() + side * 0.55f);
+        tick.lineTo (box.getX() + side * 0.35f, box.getBottom());
+        tick.lineTo (box.getRight(), box.getY());
+        g.strokePath (tick, juce::PathStrokeType (juce::jmax (1.0f, 2.0f * ratio)));
+    }
     g.setFont (juce::Font (16.0f * ratio));
-    g.drawText (text, area.reduced (5, 0), juce::Justification::centredLeft, true);
+    g.drawText (text, textArea, juce::Justification::centredLeft, true);
+}
+
+void BurgerMenuButtonLookAndFeel::paintMenuSectionHeader (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text,
+                                                          float ratio)
+{
+    g.setColour (juce::Colours::darkgrey);
+    g.setFont (juce::Font (16.0f * ratio, juce::Font::bold));
+    g.drawText (text, area.reduced (5, 0), juce::Justification::bottomLeft, true);
 }

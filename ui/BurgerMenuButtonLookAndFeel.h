@@ -13,15 +13,22 @@ public:
     void drawButtonText (juce::Graphics&, juce::TextButton&, bool, bool) override {}
     void drawPopupMenuBackground (juce::Graphics& g, int width, int height) override { paintMenuBackground (g, width, height); }
     void drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator, bool, bool isHighlighted,
-                            bool, bool, const juce::String& text, const juce::String&, const juce::Drawable*, const juce::Colour*) override
+                            bool isTicked, bool, const juce::String& text, const juce::String&, const juce::Drawable*,
+                            const juce::Colour*) override
     {
-        paintMenuItem (g, area, isSeparator, isHighlighted, text, ratio);
+        paintMenuItem (g, area, isSeparator, isHighlighted, isTicked, text, ratio);
+    }
+    void drawPopupMenuSectionHeader (juce::Graphics& g, const juce::Rectangle<int>& area, const juce::String& text) override
+    {
+        paintMenuSectionHeader (g, area, text, ratio);
     }
 
     // The bar's menus share one look: also used by the dropdown's list.
     static void paintMenuBackground (juce::Graphics& g, int width, int height);
     static void paintMenuItem (juce::Graphics& g, juce::Rectangle<int> area, bool isSeparator, bool isHighlighted,
-                               const juce::String& text, float ratio);
+                               bool isTicked, const juce::String& text, float ratio);
+    // The framework's header colour is the dark scheme's white, unreadable on these menus.
+    static void paintMenuSectionHeader (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text, float ratio);
 
     float ratio = 1.0f;
 };

@@ -14,9 +14,10 @@ public:
         BurgerMenuButtonLookAndFeel::paintMenuBackground (g, width, height);
     }
     void drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator, bool, bool isHighlighted,
-                            bool, bool, const juce::String& text, const juce::String&, const juce::Drawable*, const juce::Colour*) override
+                            bool isTicked, bool, const juce::String& text, const juce::String&, const juce::Drawable*,
+                            const juce::Colour*) override
     {
-        BurgerMenuButtonLookAndFeel::paintMenuItem (g, area, isSeparator, isHighlighted, text, ratio);
+        BurgerMenuButtonLookAndFeel::paintMenuItem (g, area, isSeparator, isHighlighted, isTicked, text, ratio);
     }
     void drawComboBox (juce::Graphics&, int, int, bool, int, int, int, int, juce::ComboBox&) override {}
     void positionComboBoxText (juce::ComboBox& box, juce::Label& label) override

@@ -18,6 +18,10 @@ ln -s "$lv2" "$work/home/.lv2/"
 ln -s "$vst3" "$work/home/.vst3/"
 cp "$here/float-wav.preset" "$work/home/.config/ardour7/export/"
 export HOME="$work/home"
+# Debian 12's Ardour 7.3 corrupts its heap while exporting on processors with
+# AVX-512, with no plug-in loaded at all. Its PBD library takes this variable as
+# a mask over the processor features it found: 127 clears AVX-512F (0x80).
+export ARDOUR_FPU_FLAGS=127
 LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -q "$work/home/.vst3/$(basename "$vst3")"
 export MORVEK_VST3_ID="$(sed -n 's/.*<VST3Info.* uid="\([0-9A-F]*\)".*/\1/p' "$HOME"/.cache/ardour7/vst/*.v3i | head -1)"
 

@@ -240,7 +240,7 @@ TEST (Lv2Lifecycle, TheFactoryPresetsAreListedAndEachSetsItsValues)
 TEST (Lv2Lifecycle, HostsSeeItsClassUnitsAndNoHomepageInsideTheBundle)
 {
     PlainLv2Host host (MORVEK_LV2_BUNDLE);
-    EXPECT_EQ (host.pluginClass(), "http://lv2plug.in/ns/lv2core#SimulatorPlugin");
+    EXPECT_EQ (host.pluginClass(), "http://lv2plug.in/ns/lv2core#ReverbPlugin");
 
     const std::string units = "http://lv2plug.in/ns/extensions/units#";
     const std::map<std::string, std::string> someUnits { { "input", "db" }, { "mix", "pc" }, { "wavesRate", "hz" },

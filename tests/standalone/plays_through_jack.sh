@@ -14,7 +14,7 @@ start_display
 export JACK_DEFAULT_SERVER="morvek-standalone-$$" JACK_NO_AUDIO_RESERVATION=1
 # Long periods: on a busy machine a late cycle of the dummy driver drops or
 # repeats audio, whose clicks would read as brightness.
-jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r "$rate" -p 2048 >"$work/jackd.log" 2>&1 &
+jackd --no-realtime -t 10000 -n "$JACK_DEFAULT_SERVER" -d dummy -r "$rate" -p 2048 >"$work/jackd.log" 2>&1 &
 background+=($!)
 wait_for 30 jack_lsp >/dev/null 2>&1 || fail "the dummy JACK server did not start"
 
