@@ -12,14 +12,18 @@ export JACK_NO_AUDIO_RESERVATION=1
 work="$(mktemp -d)"
 background=()
 source "$(dirname "$0")/wait_for.sh"
-# jalv ignores SIGTERM once its server has gone: it is killed outright after a while.
+# The clients end before the server, last started first, so that the server
+# can unregister itself: a server killed under its clients leaves its entry in
+# JACK's registry, and too many such entries keep any new server from starting.
+# A client that ignores SIGTERM (jalv, once its server has gone) is killed outright.
 cleanup() {
     exec 3>&- 2>/dev/null || true
-    for pid in "${background[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${background[@]}"; do
+    for ((i = ${#background[@]} - 1; i >= 0; i--)); do
+        pid="${background[i]}"
+        kill "$pid" 2>/dev/null || true
         wait_for 10 eval '! kill -0 '"$pid"' 2>/dev/null' || kill -KILL "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
     done
-    wait 2>/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
