@@ -276,6 +276,14 @@ TEST_F (PresetManagerTest, TheStateKeepsTheNameOfTheCurrentUserPreset)
     EXPECT_EQ (reopenedName(), juce::String ("Default"));
 }
 
+juce::String savedDocument (juce::AudioProcessor& processor)
+{
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    return xml != nullptr ? xml->toString() : juce::String();
+}
+
 // A preset load tells the host of its values only after releasing the state
 // lock (a host may take a lock of its own there while another of its threads
 // waits for ours to save), and a save made meanwhile already sees every new value.
@@ -297,15 +305,13 @@ TEST_F (PresetManagerTest, TheHostHearsOfAPresetAfterTheStateLockIsReleased)
             }).join();
             if (! lockFree)
                 ++underLock;
-            juce::MemoryBlock state;
-            processor.getStateInformation (state);
-            savesMeanwhile.push_back (state);
+            savesMeanwhile.push_back (savedDocument (processor));
         }
         void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
 
         QMMorvekUnderwaterEffectAudioProcessor& processor;
         int notifications = 0, underLock = 0;
-        std::vector<juce::MemoryBlock> savesMeanwhile;
+        std::vector<juce::String> savesMeanwhile;
     };
 
     const auto nightDive = writeUserFile ("Night Dive.mrvk", "<PARAMETERS><PARAM id=\"wet\" value=\"3\"/><PARAM id=\"depth\" value=\"90\"/></PARAMETERS>");
@@ -318,8 +324,7 @@ TEST_F (PresetManagerTest, TheHostHearsOfAPresetAfterTheStateLockIsReleased)
     {
         HostSide host (processor);
         load();
-        juce::MemoryBlock after;
-        processor.getStateInformation (after);
+        const auto after = savedDocument (processor);
         EXPECT_GT (host.notifications, 0) << kind;
         EXPECT_EQ (host.underLock, 0) << kind;
         for (const auto& saved : host.savesMeanwhile)
