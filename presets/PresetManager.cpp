@@ -104,10 +104,7 @@ void PresetManager::loadFactoryPreset (int index)
     if (element == nullptr)
         return;
 
-    const auto tree = juce::ValueTree::fromXml (*element);
-    if (! tree.isValid())
-        return;
-    applyValues (tree, [this, index] {
+    applyDocument (*element, [this, index] {
         currentPresetName = factoryPresets[(size_t) index].name;
         currentPresetIndex = index;
         storePresetIndexInState (index);
@@ -130,11 +127,17 @@ void PresetManager::loadDefaultPreset()
 
 void PresetManager::loadPresetFromXml (std::unique_ptr<juce::XmlElement> element)
 {
-    if (element == nullptr)
-        return;
-    const auto tree = juce::ValueTree::fromXml (*element);
-    if (tree.isValid())
-        applyValues (tree, [] {});
+    if (element != nullptr)
+        applyDocument (*element, [] {});
+}
+
+bool PresetManager::applyDocument (const juce::XmlElement& element, const std::function<void()>& alsoUnderLock)
+{
+    const auto tree = juce::ValueTree::fromXml (element);
+    if (! tree.isValid())
+        return false;
+    applyValues (tree, alsoUnderLock);
+    return true;
 }
 
 // Root attributes first, then "PARAM" children, so a child wins over an attribute.
@@ -233,11 +236,7 @@ bool PresetManager::loadUserPreset (const juce::File& chosenFile)
     if (element == nullptr)
         return false;
 
-    const auto tree = juce::ValueTree::fromXml (*element);
-    if (! tree.isValid())
-        return false;
-    applyValues (tree, [this, &chosenFile] { makeUserFileCurrent (chosenFile); });
-    return true;
+    return applyDocument (*element, [this, &chosenFile] { makeUserFileCurrent (chosenFile); });
 }
 
 void PresetManager::makeUserFileCurrent (const juce::File& file)

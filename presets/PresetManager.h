@@ -50,6 +50,8 @@ public:
     std::vector<FactoryPreset> factoryPresets;
 
 private:
+    // A preset document's values, then whatever makes it current; false for a document that is no tree.
+    bool applyDocument (const juce::XmlElement& element, const std::function<void()>& alsoUnderLock);
     void applyValues (const juce::ValueTree& values, const std::function<void()>& alsoUnderLock);
     void makeUserFileCurrent (const juce::File& file);
 };
