@@ -1,7 +1,7 @@
 // The renderer's batches: 40 files of 10 s of music, rendered with the default
 // sound and tail rules, one at a time and then several at a time.
 #include "TestProgramme.h"
-#include "tools/renderer/BatchRenderer.h"
+#include "renderer/BatchRenderer.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_audio_formats/juce_audio_formats.h>

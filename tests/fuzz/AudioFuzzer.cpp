@@ -1,7 +1,7 @@
 // The renderer's reading of audio files, with any bytes: no crash or hang; a
 // header it accepts has a rate of 8 to 384 kHz, one or two channels and no
 // more frames than the bytes can hold; every sample read is finite.
-#include "tools/renderer/AudioInput.h"
+#include "renderer/AudioInput.h"
 
 #include <cmath>
 #include <cstdio>
