@@ -417,9 +417,10 @@ FilmstripLibrary& libraryWithEveryQuarter (FilmstripLibrary& library)
     for (int i = 0; i < numControls; ++i)
         for (int q = 0; q < FilmstripRenderer::filesPerStrip; ++q)
             keys.push_back ({ false, i, q });
-    for (const auto& shadow : getShadowStripSpecs())
-        for (int q = 0; q < FilmstripRenderer::filesPerStrip; ++q)
-            keys.push_back ({ true, shadow.index, q });
+    for (int i = 0; i < numControls; ++i)
+        if (getSliderSpecs()[(size_t) i].shadow)
+            for (int q = 0; q < FilmstripRenderer::filesPerStrip; ++q)
+                keys.push_back ({ true, i, q });
     library.need (keys);
     return library;
 }
@@ -449,17 +450,20 @@ TEST (ArtworkTest, ShadowsFadeOutInsideTheirImagesAndStayWithinTheirTracks)
 {
     FilmstripLibrary library (FilmstripRenderer::findResourcesFolder (juce::File::getSpecialLocation (juce::File::currentExecutableFile)));
     libraryWithEveryQuarter (library);
-    for (const auto& shadow : getShadowStripSpecs())
+    for (int i = 0; i < numControls; ++i)
     {
-        const auto& spec = getSliderSpecs()[(size_t) shadow.index];
-        for (const auto& quarter : library.shadow (shadow.index))
+        const auto& spec = getSliderSpecs()[(size_t) i];
+        if (! spec.shadow)
+            continue;
+        const auto& shadow = *spec.shadow;
+        for (const auto& quarter : library.shadow (i))
         {
             ASSERT_TRUE (quarter.isValid()) << spec.name;
             const int frameWidth = quarter.getWidth() / FilmstripRenderer::framesPerFile, height = quarter.getHeight();
-            const float pixelsPerUnit = (float) frameWidth / shadow.bounds.getWidth();
+            const float pixelsPerUnit = (float) frameWidth / shadow.getWidth();
             // Whole pixel columns outside the slider's span.
-            const int trackStart = (int) std::floor ((spec.bounds.getX() - shadow.bounds.getX()) * pixelsPerUnit);
-            const int trackEnd = (int) std::ceil ((spec.bounds.getRight() - shadow.bounds.getX()) * pixelsPerUnit);
+            const int trackStart = (int) std::floor ((spec.bounds.getX() - shadow.getX()) * pixelsPerUnit);
+            const int trackEnd = (int) std::ceil ((spec.bounds.getRight() - shadow.getX()) * pixelsPerUnit);
             int misplaced = 0;
             for (int cell = 0; cell < FilmstripRenderer::framesPerFile; ++cell)
                 for (int y = 0; y < height; ++y)
