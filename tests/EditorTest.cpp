@@ -315,6 +315,32 @@ TEST_F (EditorTest, AMovedControlRedrawsAsAFreshEditorDraws)
             differing += moved.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
     EXPECT_EQ (differing, 0);
 }
+
+// A value's colour comes from the panel its control is described to sit on,
+// and the body image beneath its label must be what that colour stands out from.
+TEST_F (EditorTest, EveryValueStandsOutFromWhatItSitsOn)
+{
+    auto editor = openEditor();
+    ASSERT_TRUE (editor->getLibrary().body().isValid()) << "no images beside the test program";
+    for (const auto& size : { juce::Point<int> (1152, 647), juce::Point<int> (1920, 1079) })
+    {
+        editor->setSize (size.x, size.y);
+        const auto& body = editor->getLibrary().scaledBody (size.x, size.y);
+        for (int i = 0; i < numControls; ++i)
+        {
+            const auto& label = editor->getValueLabel (i);
+            const auto area = label.getBounds().getIntersection (body.getBounds());
+            ASSERT_FALSE (area.isEmpty()) << getSliderSpecs()[(size_t) i].name;
+            double beneath = 0.0;
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                for (int x = area.getX(); x < area.getRight(); ++x)
+                    beneath += body.getPixelAt (x, y).getPerceivedBrightness();
+            beneath /= (double) (area.getWidth() * area.getHeight());
+            const double text = label.findColour (juce::Label::textColourId).getPerceivedBrightness();
+            EXPECT_GT (std::abs (text - beneath), 0.5) << getSliderSpecs()[(size_t) i].name << " at " << size.x;
+        }
+    }
+}
 } // namespace
 
 namespace
