@@ -30,7 +30,8 @@ void partialRepaint (benchmark::State& state)
     QMMorvekUnderwaterEffectAudioProcessor processor;
     QMMorvekUnderwaterEffectAudioProcessorEditor editor (processor);
     const float rx = (float) editor.getWidth() / designWidth, ry = (float) editor.getHeight() / designHeight;
-    const auto area = scaleToWindow (getSliderSpecs()[1].bounds, rx, ry).getUnion (scaleToWindow (getShadowStripSpecs()[1].bounds, rx, ry));
+    const auto& spec = getSliderSpecs()[1];
+    const auto area = scaleToWindow (spec.bounds, rx, ry).getUnion (scaleToWindow (*spec.shadow, rx, ry));
     juce::Image target (juce::Image::ARGB, editor.getWidth(), editor.getHeight(), true);
     auto& slider = editor.getSlider (1);
     bool atTop = false;

@@ -315,6 +315,32 @@ TEST_F (EditorTest, AMovedControlRedrawsAsAFreshEditorDraws)
             differing += moved.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
     EXPECT_EQ (differing, 0);
 }
+
+// A value's colour comes from the panel its control is described to sit on,
+// and the body image beneath its label must be what that colour stands out from.
+TEST_F (EditorTest, EveryValueStandsOutFromWhatItSitsOn)
+{
+    auto editor = openEditor();
+    ASSERT_TRUE (editor->getLibrary().body().isValid()) << "no images beside the test program";
+    for (const auto& size : { juce::Point<int> (1152, 647), juce::Point<int> (1920, 1079) })
+    {
+        editor->setSize (size.x, size.y);
+        const auto& body = editor->getLibrary().scaledBody (size.x, size.y);
+        for (int i = 0; i < numControls; ++i)
+        {
+            const auto& label = editor->getValueLabel (i);
+            const auto area = label.getBounds().getIntersection (body.getBounds());
+            ASSERT_FALSE (area.isEmpty()) << getSliderSpecs()[(size_t) i].name;
+            double beneath = 0.0;
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                for (int x = area.getX(); x < area.getRight(); ++x)
+                    beneath += body.getPixelAt (x, y).getPerceivedBrightness();
+            beneath /= (double) (area.getWidth() * area.getHeight());
+            const double text = label.findColour (juce::Label::textColourId).getPerceivedBrightness();
+            EXPECT_GT (std::abs (text - beneath), 0.5) << getSliderSpecs()[(size_t) i].name << " at " << size.x;
+        }
+    }
+}
 } // namespace
 
 namespace
@@ -417,9 +443,10 @@ FilmstripLibrary& libraryWithEveryQuarter (FilmstripLibrary& library)
     for (int i = 0; i < numControls; ++i)
         for (int q = 0; q < FilmstripRenderer::filesPerStrip; ++q)
             keys.push_back ({ false, i, q });
-    for (const auto& shadow : getShadowStripSpecs())
-        for (int q = 0; q < FilmstripRenderer::filesPerStrip; ++q)
-            keys.push_back ({ true, shadow.index, q });
+    for (int i = 0; i < numControls; ++i)
+        if (getSliderSpecs()[(size_t) i].shadow)
+            for (int q = 0; q < FilmstripRenderer::filesPerStrip; ++q)
+                keys.push_back ({ true, i, q });
     library.need (keys);
     return library;
 }
@@ -449,17 +476,20 @@ TEST (ArtworkTest, ShadowsFadeOutInsideTheirImagesAndStayWithinTheirTracks)
 {
     FilmstripLibrary library (FilmstripRenderer::findResourcesFolder (juce::File::getSpecialLocation (juce::File::currentExecutableFile)));
     libraryWithEveryQuarter (library);
-    for (const auto& shadow : getShadowStripSpecs())
+    for (int i = 0; i < numControls; ++i)
     {
-        const auto& spec = getSliderSpecs()[(size_t) shadow.index];
-        for (const auto& quarter : library.shadow (shadow.index))
+        const auto& spec = getSliderSpecs()[(size_t) i];
+        if (! spec.shadow)
+            continue;
+        const auto& shadow = *spec.shadow;
+        for (const auto& quarter : library.shadow (i))
         {
             ASSERT_TRUE (quarter.isValid()) << spec.name;
             const int frameWidth = quarter.getWidth() / FilmstripRenderer::framesPerFile, height = quarter.getHeight();
-            const float pixelsPerUnit = (float) frameWidth / shadow.bounds.getWidth();
+            const float pixelsPerUnit = (float) frameWidth / shadow.getWidth();
             // Whole pixel columns outside the slider's span.
-            const int trackStart = (int) std::floor ((spec.bounds.getX() - shadow.bounds.getX()) * pixelsPerUnit);
-            const int trackEnd = (int) std::ceil ((spec.bounds.getRight() - shadow.bounds.getX()) * pixelsPerUnit);
+            const int trackStart = (int) std::floor ((spec.bounds.getX() - shadow.getX()) * pixelsPerUnit);
+            const int trackEnd = (int) std::ceil ((spec.bounds.getRight() - shadow.getX()) * pixelsPerUnit);
             int misplaced = 0;
             for (int cell = 0; cell < FilmstripRenderer::framesPerFile; ++cell)
                 for (int y = 0; y < height; ++y)

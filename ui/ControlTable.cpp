@@ -1,45 +1,54 @@
 #include "ControlTable.h"
 
-#include "plugin/ParameterIDs.h"
-
 #include <cmath>
 
 const std::array<SliderSpec, numControls>& getSliderSpecs()
 {
+    using Kind = ControlKind;
     static const std::array<SliderSpec, numControls> specs { {
-        { wavesModeID, 1, "Slider_1", { 215, 348, 345, 24 }, 215, 374, 345 },
-        { wavesRateID, 1, "Slider_2", { 215, 427, 345, 23 }, 215, 452, 345 },
-        { wavesDepthID, 1, "Slider_3", { 215, 505, 345, 24 }, 215, 531, 345 },
-        { wavesFeedbackID, 1, "Slider_4", { 215, 584, 345, 23 }, 215, 609, 345 },
-        { wavesSpreadID, 1, "Slider_5", { 215, 662, 345, 24 }, 215, 688, 345 },
-        { depthID, 0, "Logo", { 743, 220, 434, 417 }, 743, 640, 434 },
-        { resonanceID, 0, "Knob_1", { 552, 748, 102, 101 }, 552, 850, 102 },
-        { slopeID, 0, "Knob_2", { 731, 748, 101, 102 }, 731, 850, 101 },
-        { lfoShapeID, 0, "Knob_3", { 909, 748, 102, 102 }, 909, 850, 102 },
-        { lfoRateID, 0, "Knob_4", { 1088, 748, 101, 102 }, 1088, 850, 101 },
-        { lfoDepthID, 0, "Knob_5", { 1266, 748, 102, 101 }, 1266, 850, 102 },
-        { spaceModeID, 1, "Slider_6", { 1360, 348, 345, 24 }, 1360, 374, 345 },
-        { preDelayID, 1, "Slider_7", { 1360, 427, 345, 23 }, 1360, 452, 345 },
-        { dampID, 1, "Slider_8", { 1360, 505, 345, 24 }, 1360, 531, 345 },
-        { toneID, 1, "Slider_9", { 1360, 584, 345, 23 }, 1360, 609, 345 },
-        { wetID, 1, "Slider_10", { 1360, 662, 345, 24 }, 1360, 688, 345 },
-        { inputID, 1, "Slider_In", { 361, 924, 250, 44 }, 361, 970, 250 },
-        { mixID, 1, "Slider_Mix", { 726, 924, 468, 44 }, 726, 970, 468 },
-        { outputID, 1, "Slider_Out", { 1309, 924, 251, 44 }, 1309, 970, 251 },
+        { parameterSpec ("wavesMode"), Kind::horizontalSlider, "MODE", Panel::pale, "Slider_1", { 215, 348, 345, 24 }, 374,
+          { { 65, 210, 645, 300 } } },
+        { parameterSpec ("wavesRate"), Kind::horizontalSlider, "RATE", Panel::pale, "Slider_2", { 215, 427, 345, 23 }, 452,
+          { { 65, 288, 645, 300 } } },
+        { parameterSpec ("wavesDepth"), Kind::horizontalSlider, "DEPTH", Panel::pale, "Slider_3", { 215, 505, 345, 24 }, 531,
+          { { 65, 367, 645, 300 } } },
+        { parameterSpec ("wavesFeedback"), Kind::horizontalSlider, "FEEDBACK", Panel::pale, "Slider_4", { 215, 584, 345, 23 }, 609,
+          { { 65, 445, 645, 300 } } },
+        { parameterSpec ("wavesSpread"), Kind::horizontalSlider, "SPREAD", Panel::pale, "Slider_5", { 215, 662, 345, 24 }, 688,
+          { { 65, 524, 645, 300 } } },
+        { parameterSpec ("depth"), Kind::dial, "DEPTH", Panel::dark, "Logo", { 743, 220, 434, 417 }, 640, std::nullopt },
+        { parameterSpec ("resonance"), Kind::knob, "RESONANCE", Panel::dark, "Knob_1", { 552, 748, 102, 101 }, 850, std::nullopt },
+        { parameterSpec ("slope"), Kind::knob, "SLOPE", Panel::dark, "Knob_2", { 731, 748, 101, 102 }, 850, std::nullopt },
+        { parameterSpec ("lfoShape"), Kind::knob, "LFO SHAPE", Panel::dark, "Knob_3", { 909, 748, 102, 102 }, 850, std::nullopt },
+        { parameterSpec ("lfoRate"), Kind::knob, "LFO RATE", Panel::dark, "Knob_4", { 1088, 748, 101, 102 }, 850, std::nullopt },
+        { parameterSpec ("lfoDepth"), Kind::knob, "LFO DEPTH", Panel::dark, "Knob_5", { 1266, 748, 102, 101 }, 850, std::nullopt },
+        { parameterSpec ("spaceMode"), Kind::horizontalSlider, "REVERB", Panel::pale, "Slider_6", { 1360, 348, 345, 24 }, 374,
+          { { 1210, 210, 645, 300 } } },
+        { parameterSpec ("preDelay"), Kind::horizontalSlider, "PRE-DELAY", Panel::pale, "Slider_7", { 1360, 427, 345, 23 }, 452,
+          { { 1210, 288, 645, 300 } } },
+        { parameterSpec ("damp"), Kind::horizontalSlider, "DAMP", Panel::pale, "Slider_8", { 1360, 505, 345, 24 }, 531,
+          { { 1210, 367, 645, 300 } } },
+        { parameterSpec ("tone"), Kind::horizontalSlider, "TONE", Panel::pale, "Slider_9", { 1360, 584, 345, 23 }, 609,
+          { { 1210, 445, 645, 300 } } },
+        { parameterSpec ("wet"), Kind::horizontalSlider, "WET", Panel::pale, "Slider_10", { 1360, 662, 345, 24 }, 688,
+          { { 1210, 524, 645, 300 } } },
+        { parameterSpec ("input"), Kind::horizontalSlider, "INPUT", Panel::dark, "Slider_In", { 361, 924, 250, 44 }, 970,
+          { { 211, 796, 550, 284 } } },
+        { parameterSpec ("mix"), Kind::horizontalSlider, "MIX", Panel::dark, "Slider_Mix", { 726, 924, 468, 44 }, 970,
+          { { 576, 796, 768, 284 } } },
+        { parameterSpec ("output"), Kind::horizontalSlider, "OUTPUT", Panel::dark, "Slider_Out", { 1309, 924, 251, 44 }, 970,
+          { { 1159, 796, 551, 284 } } },
     } };
     return specs;
 }
 
-juce::Colour getLabelTextColour (int controlIndex)
+juce::Colour valueTextColour (Panel panel)
 {
-    static constexpr std::array<juce::uint32, 16> colours {
-        0xff202020, 0xff202020, 0xff202020, 0xff202020, 0xff202020, 0xffe6e9ef, 0xffe6e9ef, 0xffe6e9ef,
-        0xffe6e9ef, 0xffe6e9ef, 0xffe6e9ef, 0xff202020, 0xff202020, 0xff202020, 0xff202020, 0xff202020,
-    };
-    return juce::Colour (controlIndex >= 0 && controlIndex < (int) colours.size() ? colours[(size_t) controlIndex] : 0xffe6e9ef);
+    return juce::Colour (panel == Panel::pale ? 0xff202020 : 0xffe6e9ef);
 }
 
 const juce::Rectangle<float> kGlowDesignBounds { 112.0f, 85.0f, 1696.0f, 931.0f };
+const juce::Rectangle<float> kPresetBarDesignBounds { 753.0f, 113.0f, 414.0f, 37.0f };
 
 int roundHalfToEven (float value)
 {

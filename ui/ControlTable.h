@@ -1,29 +1,49 @@
 #pragma once
 
+#include "plugin/ParameterTable.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
+#include <optional>
 
-// The editor's nineteen controls on the 1920 x 1080 design canvas. Control i is
-// slider i, value label i, attachment i and filmstrip i everywhere.
+enum class ControlKind
+{
+    horizontalSlider,
+    knob,
+    dial   // the large rotary control in the middle, whose title heads its section
+};
+
+// What a control sits on, which sets the colour of its marks and of its value.
+enum class Panel { pale, dark };
+
+// One of the editor's controls on the 1920 x 1080 design canvas: everything the
+// editor, its layout and the artwork generator know of it. Control i is slider
+// i, value label i, attachment i and filmstrip i everywhere.
 struct SliderSpec
 {
-    const juce::String& paramID;
-    int kind;                          // 1 horizontal slider, 0 rotary control
-    const char* name;                  // also names the control's image files
+    const ParameterSpec& parameter;
+    ControlKind kind;
+    const char* title;                              // printed by the body image
+    Panel panel;
+    const char* name;                               // names the control's image files
     juce::Rectangle<float> bounds;
-    float labelX, labelY, labelWidth;
+    float labelY;                                   // the value label spans the control's width below it
+    std::optional<juce::Rectangle<float>> shadow;   // a soft shadow following the control over this larger area
+
+    bool isRotary() const noexcept { return kind != ControlKind::horizontalSlider; }
 };
 
 constexpr int numControls = 19;
 
 const std::array<SliderSpec, numControls>& getSliderSpecs();
 
-// Text colour of value label i (dark on the pale side panels, light elsewhere).
-juce::Colour getLabelTextColour (int controlIndex);
+juce::Colour valueTextColour (Panel panel);
 
 // Where the glow image is drawn, in design units.
 extern const juce::Rectangle<float> kGlowDesignBounds;
+// Where the preset bar sits, in design units; the body image draws its marks there.
+extern const juce::Rectangle<float> kPresetBarDesignBounds;
 
 constexpr float designWidth = 1920.0f, designHeight = 1080.0f;
 

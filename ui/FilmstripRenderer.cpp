@@ -1,17 +1,5 @@
 #include "FilmstripRenderer.h"
 
-const std::array<ShadowStripSpec, numShadowStrips>& getShadowStripSpecs()
-{
-    static const std::array<ShadowStripSpec, numShadowStrips> specs { {
-        { 0, { 65, 210, 645, 300 } },    { 1, { 65, 288, 645, 300 } },    { 2, { 65, 367, 645, 300 } },
-        { 3, { 65, 445, 645, 300 } },    { 4, { 65, 524, 645, 300 } },    { 11, { 1210, 210, 645, 300 } },
-        { 12, { 1210, 288, 645, 300 } }, { 13, { 1210, 367, 645, 300 } }, { 14, { 1210, 445, 645, 300 } },
-        { 15, { 1210, 524, 645, 300 } }, { 16, { 211, 796, 550, 284 } },  { 17, { 576, 796, 768, 284 } },
-        { 18, { 1159, 796, 551, 284 } },
-    } };
-    return specs;
-}
-
 void FilmstripRenderer::drawQ (juce::Graphics& g, const juce::Image* quarters, int frame, juce::Rectangle<float> destination)
 {
     const auto& image = quarters[juce::jlimit (0, filesPerStrip - 1, frame / framesPerFile)];

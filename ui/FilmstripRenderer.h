@@ -6,19 +6,9 @@
 
 #include <array>
 
-// A soft shadow that follows control `index`, drawn beneath it over a larger area.
-struct ShadowStripSpec
-{
-    int index;
-    juce::Rectangle<float> bounds;   // design units
-};
-
-constexpr int numShadowStrips = 13;
-const std::array<ShadowStripSpec, numShadowStrips>& getShadowStripSpecs();
-
 // How the editor's pictures are laid out and drawn: the body, the glow, and for
 // each control a strip of 128 frames in four files of 32 frames side by side
-// (plus a shadow strip for 13 of them). FilmstripLibrary holds the images.
+// (plus a shadow strip for those that have one). FilmstripLibrary holds the images.
 class FilmstripRenderer
 {
 public:

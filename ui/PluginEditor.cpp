@@ -10,7 +10,6 @@ namespace
 {
 constexpr int refreshPeriodMs = 33;
 constexpr float glowEasing = 0.35f, glowThreshold = 0.004f;
-const juce::Rectangle<float> taskbarDesignBounds { 753.0f, 113.0f, 414.0f, 37.0f };
 } // namespace
 
 QMMorvekUnderwaterEffectAudioProcessorEditor::QMMorvekUnderwaterEffectAudioProcessorEditor (QMMorvekUnderwaterEffectAudioProcessor& p)
@@ -42,7 +41,7 @@ QMMorvekUnderwaterEffectAudioProcessorEditor::~QMMorvekUnderwaterEffectAudioProc
 
 juce::RangedAudioParameter* QMMorvekUnderwaterEffectAudioProcessorEditor::parameterFor (int index) const
 {
-    return processor.apvts.getParameter (getSliderSpecs()[(size_t) index].paramID);
+    return processor.apvts.getParameter (getSliderSpecs()[(size_t) index].parameter.id);
 }
 
 void QMMorvekUnderwaterEffectAudioProcessorEditor::initializeControls()
@@ -59,16 +58,16 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::initializeControls()
     {
         const auto& spec = specs[(size_t) i];
         auto& slider = sliders[(size_t) i];
-        if (spec.kind == 1)
+        if (spec.isRotary())
+        {
+            slider.setSliderStyle (juce::Slider::RotaryVerticalDrag);
+            slider.setLookAndFeel (rotaryLookAndFeel.get());
+        }
+        else
         {
             slider.setSliderStyle (juce::Slider::LinearHorizontal);
             slider.setLookAndFeel (horizontalLookAndFeel.get());
             slider.setSliderSnapsToMousePosition (false);
-        }
-        else
-        {
-            slider.setSliderStyle (juce::Slider::RotaryVerticalDrag);
-            slider.setLookAndFeel (rotaryLookAndFeel.get());
         }
         slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
         slider.setMouseCursor (juce::MouseCursor::PointingHandCursor);
@@ -77,14 +76,14 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::initializeControls()
 
         auto* parameter = parameterFor (i);
         if (parameter != nullptr)
-            attachments[(size_t) i] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.apvts, spec.paramID, slider);
+            attachments[(size_t) i] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.apvts, spec.parameter.id, slider);
 
         auto& label = valueLabels[(size_t) i];
-        label.setJustificationType (spec.kind == 1 ? juce::Justification::centredRight : juce::Justification::centred);
+        label.setJustificationType (spec.isRotary() ? juce::Justification::centred : juce::Justification::centredRight);
         label.setEditable (false, true, false);
         label.setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
         label.setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
-        label.setColour (juce::Label::textColourId, getLabelTextColour (i));
+        label.setColour (juce::Label::textColourId, valueTextColour (spec.panel));
         label.setColour (juce::Label::backgroundWhenEditingColourId, juce::Colour (0xf00b1622));
         label.setColour (juce::Label::textWhenEditingColourId, juce::Colours::white);
         label.setColour (juce::Label::outlineWhenEditingColourId, juce::Colour (0xff3a86c8));
@@ -134,7 +133,7 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::startMidiLearn()
     const auto paramIdAt = [this] (juce::Point<int> position) -> juce::String {
         for (int i = 0; i < numControls; ++i)
             if (sliders[(size_t) i].isVisible() && sliders[(size_t) i].getBounds().contains (position))
-                return getSliderSpecs()[(size_t) i].paramID;
+                return getSliderSpecs()[(size_t) i].parameter.id;
         return {};
     };
     const auto displayNameFor = [this] (const juce::String& id) -> juce::String {
@@ -179,7 +178,7 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::resized()
         return;
 
     backgroundDirty = true;
-    taskbar.setBounds (scaleToWindow (taskbarDesignBounds, rx, ry));
+    taskbar.setBounds (scaleToWindow (kPresetBarDesignBounds, rx, ry));
 
     // Below a certain size the text stops shrinking while its row still does.
     const float fontHeight = std::max (16.0f * ry, 9.0f);
@@ -190,9 +189,9 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::resized()
         const auto& spec = specs[i];
         sliders[i].setBounds (scaleToWindow (spec.bounds, rx, ry));
 
-        // Horizontal sliders keep their value at the right end of the label area.
-        const float labelX = spec.kind == 1 ? spec.labelX + spec.labelWidth - 120.0f : spec.labelX;
-        const float labelWidth = spec.kind == 1 ? 120.0f : spec.labelWidth;
+        // Horizontal sliders keep their value at their right end.
+        const float labelX = spec.isRotary() ? spec.bounds.getX() : spec.bounds.getRight() - 120.0f;
+        const float labelWidth = spec.isRotary() ? spec.bounds.getWidth() : 120.0f;
         valueLabels[i].setBounds (roundHalfToEven (labelX * rx), roundHalfToEven (spec.labelY * ry),
                                   roundHalfToEven (labelWidth * rx), labelHeight);
         valueLabels[i].setFont (customFont.withHeight (fontHeight));
@@ -259,9 +258,10 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::compose (juce::Rectangle<int>
     if (! g.reduceClipRegion (area))
         return;
     g.drawImageAt (library->scaledBody (composed.getWidth(), composed.getHeight()), 0, 0);
-    for (const auto& shadow : getShadowStripSpecs())
-        drawStrip (g, true, shadow.index, shadow.bounds, area);
     const auto& specs = getSliderSpecs();
+    for (size_t i = 0; i < specs.size(); ++i)
+        if (specs[i].shadow)
+            drawStrip (g, true, (int) i, *specs[i].shadow, area);
     for (size_t i = 0; i < specs.size(); ++i)
         drawStrip (g, false, (int) i, specs[i].bounds, area);
 }
@@ -270,11 +270,11 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::compose (juce::Rectangle<int>
 juce::Rectangle<int> QMMorvekUnderwaterEffectAudioProcessorEditor::areaOfControl (size_t index, int pictureWidth, int pictureHeight) const
 {
     const float rx = (float) pictureWidth / designWidth, ry = (float) pictureHeight / designHeight;
-    auto area = scaleToWindow (getSliderSpecs()[index].bounds, rx, ry);
-    for (const auto& shadow : getShadowStripSpecs())
-        if ((size_t) shadow.index == index)
-            if (const auto shadowArea = scaleToWindow (shadow.bounds, rx, ry); ! shadowArea.isEmpty())
-                area = area.getUnion (shadowArea);
+    const auto& spec = getSliderSpecs()[index];
+    auto area = scaleToWindow (spec.bounds, rx, ry);
+    if (spec.shadow)
+        if (const auto shadowArea = scaleToWindow (*spec.shadow, rx, ry); ! shadowArea.isEmpty())
+            area = area.getUnion (shadowArea);
     return area.getIntersection ({ pictureWidth, pictureHeight });
 }
 
@@ -300,9 +300,8 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::drawGlow (juce::Graphics& g)
 std::vector<FilmstripLibrary::QuarterKey> QMMorvekUnderwaterEffectAudioProcessorEditor::quartersHolding (size_t index, int frame) const
 {
     std::vector<FilmstripLibrary::QuarterKey> keys { FilmstripLibrary::QuarterKey::holding (false, (int) index, frame) };
-    for (const auto& shadow : getShadowStripSpecs())
-        if ((size_t) shadow.index == index)
-            keys.push_back (FilmstripLibrary::QuarterKey::holding (true, shadow.index, frame));
+    if (getSliderSpecs()[index].shadow)
+        keys.push_back (FilmstripLibrary::QuarterKey::holding (true, (int) index, frame));
     return keys;
 }
 

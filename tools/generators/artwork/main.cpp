@@ -14,6 +14,7 @@
 #include <BinaryData.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -201,12 +202,31 @@ bool writeStrip (const juce::File& folder, const juce::String& baseName, juce::R
     return true;
 }
 
-const char* const controlTitles[numControls] {
-    "MODE", "RATE", "DEPTH", "FEEDBACK", "SPREAD", "DEPTH", "RESONANCE", "SLOPE", "LFO SHAPE", "LFO RATE",
-    "LFO DEPTH", "REVERB", "PRE-DELAY", "DAMP", "TONE", "WET", "INPUT", "MIX", "OUTPUT",
-};
+// A slider's title sits at the left end of its value's row, a knob's above it,
+// and the dial's heads the middle section.
+void drawTitle (juce::Graphics& g, const SliderSpec& spec)
+{
+    const auto& bounds = spec.bounds;
+    if (spec.kind == ControlKind::dial)
+    {
+        g.setColour (palette::foam.withAlpha (0.85f));
+        drawSpacedText (g, spec.title, { bounds.getX(), bounds.getY() - 48.0f, bounds.getWidth(), 36.0f }, 24.0f,
+                        juce::Justification::centred, 0.35f);
+        return;
+    }
+    g.setColour (spec.panel == Panel::pale ? palette::ink : palette::foam.withAlpha (0.8f));
+    if (spec.kind == ControlKind::horizontalSlider)
+        drawSpacedText (g, spec.title, { bounds.getX(), spec.labelY, 220.0f, 26.0f }, 15.0f, juce::Justification::centredLeft);
+    else
+        drawSpacedText (g, spec.title, { bounds.getX() - 30.0f, bounds.getY() - 28.0f, bounds.getWidth() + 60.0f, 26.0f }, 14.0f,
+                        juce::Justification::centred);
+}
 
-bool isOnPalePanel (int index) { return index < 5 || (index >= 11 && index <= 15); }
+const SliderSpec& dial()
+{
+    const auto& specs = getSliderSpecs();
+    return *std::find_if (specs.begin(), specs.end(), [] (const SliderSpec& spec) { return spec.kind == ControlKind::dial; });
+}
 
 juce::Image drawBody()
 {
@@ -248,7 +268,7 @@ juce::Image drawBody()
     drawSpacedText (g, "QM", { 1600.0f, 110.0f, 150.0f, 40.0f }, 22.0f, juce::Justification::centredRight, 0.3f);
 
     // The preset bar's marks; its own controls are transparent.
-    const juce::Rectangle<float> bar { 753.0f, 113.0f, 414.0f, 37.0f };
+    const auto& bar = kPresetBarDesignBounds;
     g.setColour (palette::abyss.withAlpha (0.8f));
     g.fillRoundedRectangle (bar, 8.0f);
     g.setColour (palette::panelLine);
@@ -280,27 +300,13 @@ juce::Image drawBody()
         g.setColour (palette::ink);
         drawSpacedText (g, title, area.withHeight (50.0f).withTrimmedLeft (24.0f), 22.0f, juce::Justification::centredLeft, 0.3f);
     }
-    g.setColour (palette::foam.withAlpha (0.85f));
-    drawSpacedText (g, "DEPTH", { 743.0f, 172.0f, 434.0f, 36.0f }, 24.0f, juce::Justification::centred, 0.35f);
     g.setColour (palette::abyss.withAlpha (0.6f));
     g.fillRoundedRectangle (330.0f, 902.0f, 1260.0f, 98.0f, 18.0f);
     g.setColour (palette::panelLine);
     g.drawRoundedRectangle (330.0f, 902.0f, 1260.0f, 98.0f, 18.0f, 1.5f);
 
-    // Each control's name beside it.
-    const auto& specs = getSliderSpecs();
-    for (int i = 0; i < numControls; ++i)
-    {
-        const auto& spec = specs[(size_t) i];
-        if (i == 5)
-            continue;   // the dial's title heads the middle section
-        g.setColour (isOnPalePanel (i) ? palette::ink : palette::foam.withAlpha (0.8f));
-        if (spec.kind == 1)
-            drawSpacedText (g, controlTitles[i], { spec.labelX, spec.labelY, 220.0f, 26.0f }, 15.0f, juce::Justification::centredLeft);
-        else
-            drawSpacedText (g, controlTitles[i], { spec.bounds.getX() - 30.0f, spec.bounds.getY() - 28.0f, spec.bounds.getWidth() + 60.0f, 26.0f },
-                            14.0f, juce::Justification::centred);
-    }
+    for (const auto& spec : getSliderSpecs())
+        drawTitle (g, spec);
     return image;
 }
 
@@ -312,8 +318,9 @@ juce::Image drawGlow()
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (glowScale));
 
-    // Centred on the depth dial, as if it lit the water around it.
-    const float cx = 743.0f + 217.0f - kGlowDesignBounds.getX(), cy = 220.0f + 208.0f - kGlowDesignBounds.getY();
+    // Centred on the depth dial (to the whole unit), as if it lit the water around it.
+    const auto centre = dial().bounds.getCentre().toInt().toFloat() - kGlowDesignBounds.getPosition();
+    const float cx = centre.x, cy = centre.y;
     juce::ColourGradient light (palette::aqua.withAlpha (0.45f), cx, cy, palette::aqua.withAlpha (0.0f), cx + 700.0f, cy, true);
     light.addColour (0.35, palette::aqua.withAlpha (0.18f));
     g.setGradientFill (light);
@@ -340,28 +347,27 @@ int main (int argc, char** argv)
     bool ok = writePng (drawBody(), folder.getChildFile ("Morvek_Base.png"))
            && writePng (drawGlow(), folder.getChildFile ("Morvek_Glow.png"));
 
-    const auto& specs = getSliderSpecs();
-    for (int i = 0; i < numControls && ok; ++i)
-    {
-        const auto& spec = specs[(size_t) i];
-        const auto size = spec.bounds.withZeroOrigin();
-        const auto name = juce::String (spec.name) + "_filmstrip_q";
-        if (i == 5)
-            ok = writeStrip (strips, name, size, controlScale, [&] (juce::Graphics& g, float p) { drawDepthDial (g, size.getWidth(), size.getHeight(), p); });
-        else if (spec.kind == 0)
-            ok = writeStrip (strips, name, size, controlScale, [&] (juce::Graphics& g, float p) { drawKnob (g, size.getWidth(), size.getHeight(), p); });
-        else
-            ok = writeStrip (strips, name, size, controlScale,
-                             [&] (juce::Graphics& g, float p) { drawHorizontalSlider (g, size.getWidth(), size.getHeight(), p, isOnPalePanel (i)); });
-    }
-    for (const auto& shadow : getShadowStripSpecs())
+    for (const auto& spec : getSliderSpecs())
     {
         if (! ok)
             break;
-        const auto& spec = specs[(size_t) shadow.index];
-        const auto slider = spec.bounds.translated (-shadow.bounds.getX(), -shadow.bounds.getY());
-        ok = writeStrip (strips, juce::String (spec.name) + "_shadow_filmstrip_q", shadow.bounds.withZeroOrigin(), shadowScale,
-                         [&] (juce::Graphics& g, float p) { drawSliderShadow (g, slider, p); });
+        const auto size = spec.bounds.withZeroOrigin();
+        const float w = size.getWidth(), h = size.getHeight();
+        ok = writeStrip (strips, juce::String (spec.name) + "_filmstrip_q", size, controlScale, [&] (juce::Graphics& g, float p) {
+            switch (spec.kind)
+            {
+                case ControlKind::horizontalSlider: drawHorizontalSlider (g, w, h, p, spec.panel == Panel::pale); break;
+                case ControlKind::knob: drawKnob (g, w, h, p); break;
+                case ControlKind::dial: drawDepthDial (g, w, h, p); break;
+            }
+        });
+        if (ok && spec.shadow)
+        {
+            const auto& shadow = *spec.shadow;
+            const auto slider = spec.bounds.translated (-shadow.getX(), -shadow.getY());
+            ok = writeStrip (strips, juce::String (spec.name) + "_shadow_filmstrip_q", shadow.withZeroOrigin(), shadowScale,
+                             [&] (juce::Graphics& g, float p) { drawSliderShadow (g, slider, p); });
+        }
     }
     return ok ? 0 : 1;
 }
