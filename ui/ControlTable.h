@@ -8,7 +8,7 @@
 // slider i, value label i, attachment i and filmstrip i everywhere.
 struct SliderSpec
 {
-    const juce::String& paramID;
+    juce::String paramID;
     int kind;                          // 1 horizontal slider, 0 rotary control
     const char* name;                  // also names the control's image files
     juce::Rectangle<float> bounds;
