@@ -60,13 +60,15 @@ protected:
 
 TEST_F (StatePersistenceTest, ARoundTripRestoresValuesMappingsAndPresetIndex)
 {
-    const std::pair<juce::String, float> changes[] {
-        { "on", 0.0f }, { "input", -3.5f }, { "mix", 62.5f }, { "output", 4.0f }, { "wavesMode", 3.0f },
-        { "wavesRate", 2.5f }, { "wavesDepth", 10.0f }, { "wavesFeedback", 55.0f }, { "wavesSpread", 90.0f },
-        { "depth", 33.0f }, { "resonance", 71.0f }, { "slope", 2.0f }, { "lfoShape", 4.0f }, { "lfoRate", 7.5f },
-        { "lfoDepth", 12.0f }, { "spaceMode", 5.0f }, { "preDelay", 120.5f }, { "damp", 5.0f }, { "tone", -60.0f },
-        { "wet", 80.0f },
-    };
+    // Every parameter well away from its default, on its own grid.
+    std::vector<std::pair<juce::String, float>> changes;
+    for (const auto& spec : kParameterTable)
+    {
+        auto* parameter = processor.apvts.getParameter (spec.id);
+        const float away = parameter->convertFrom0to1 (parameter->getDefaultValue() < 0.5f ? 0.8f : 0.2f);
+        ASSERT_NE (away, spec.defaultValue) << spec.id;
+        changes.emplace_back (spec.id, away);
+    }
     for (const auto& [id, v] : changes)
         set (id, v);
     addMappingsThroughState ("");
@@ -92,7 +94,12 @@ TEST_F (StatePersistenceTest, ARoundTripRestoresValuesMappingsAndPresetIndex)
     EXPECT_EQ (mappings[0].param, "mix");
     EXPECT_EQ (mappings[1].cc, 74);
     EXPECT_EQ (mappings[1].ch, 16);
-    EXPECT_EQ (restored.engine.settings.choice (EngineSetting::slope), 2);   // the engine follows the restored values
+    for (const auto& spec : kParameterTable)   // the engine follows the restored values
+    {
+        if (spec.drives)
+            EXPECT_FLOAT_EQ (restored.engine.settings.get (*spec.drives),
+                             spec.engineValue (restored.apvts.getRawParameterValue (spec.id)->load())) << spec.id;
+    }
 }
 
 TEST_F (StatePersistenceTest, SavedDocumentEndsWithTheMappingsAndKeepsUnknownContent)
