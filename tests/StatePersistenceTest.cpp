@@ -95,11 +95,11 @@ TEST_F (StatePersistenceTest, ARoundTripRestoresValuesMappingsAndPresetIndex)
     EXPECT_EQ (mappings[1].cc, 74);
     EXPECT_EQ (mappings[1].ch, 16);
     for (const auto& spec : kParameterTable)   // the engine follows the restored values
-    {
         if (spec.drives)
+        {
             EXPECT_FLOAT_EQ (restored.engine.settings.get (*spec.drives),
                              spec.engineValue (restored.apvts.getRawParameterValue (spec.id)->load())) << spec.id;
-    }
+        }
 }
 
 TEST_F (StatePersistenceTest, SavedDocumentEndsWithTheMappingsAndKeepsUnknownContent)
