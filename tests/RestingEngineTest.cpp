@@ -309,4 +309,37 @@ TEST (RestingEngineTest, AGlideWakesItAndItRestsAgainOnceTheGlideIsOver)
     EXPECT_LE (after.worstDifference, tolerance);
     EXPECT_EQ (after.samplesOffTheFloor, 0);
 }
+
+// Whatever setting starts a glide keeps the engine awake until the glide is
+// over, so that no glide is cut short by a rest; each is changed in turn, to
+// a value well inside its range.
+TEST (RestingEngineTest, EverySettingThatGlidesWakesItUntilItsGlideIsOver)
+{
+    auto engine = engineWith ({}, 256, true);
+    juce::AudioBuffer<float> input = musicThenSilence (1.5, 40.0);
+    EngineFixture::forEachBlock (input, { 256 }, [&] (juce::AudioBuffer<float>& block) { engine->process (block); });
+    ASSERT_TRUE (engine->isResting());
+
+    juce::AudioBuffer<float> silence (2, 256);
+    for (const auto& spec : kParameterTable)
+    {
+        if (! spec.drives || spec.glideMs == 0.0f)
+            continue;
+        SCOPED_TRACE (spec.id);
+        const float middle = spec.isWholeNumber() ? std::floor ((spec.start + spec.end) / 2) : (spec.start + spec.end) / 2;
+        QMMorvekUnderwaterEffectAudioProcessor::applyEngineSetting (*engine, spec, middle != spec.defaultValue ? middle : spec.start);
+        silence.clear();
+        engine->process (silence);
+        EXPECT_FALSE (engine->isResting());
+
+        // Back to the default, then a second of silence: both glides are long over.
+        QMMorvekUnderwaterEffectAudioProcessor::applyEngineSetting (*engine, spec, spec.defaultValue);
+        for (int block = 0; block < (int) sampleRate / 256; ++block)
+        {
+            silence.clear();
+            engine->process (silence);
+        }
+        EXPECT_TRUE (engine->isResting());
+    }
+}
 } // namespace
