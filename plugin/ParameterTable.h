@@ -20,8 +20,6 @@ inline float cutoffHzForDepth (float depthPercent)
     return 14000.0f * std::pow (0.0014285714f, depthPercent / 100.0f);
 }
 
-inline float unchanged (float value) { return value; }
-
 struct ParameterSpec
 {
     const char* id;
@@ -36,7 +34,8 @@ struct ParameterSpec
     // a phase that never jumps). "On" crossfades the whole effect with its input.
     float glideMs;
     std::array<const char*, 6> choices;    // a choice's entries in index order, then nulls
-    float (*engineValue) (float) = unchanged;   // the value in the unit of the setting it drives
+    // The value in the unit of the setting it drives.
+    float (*engineValue) (float) = [] (float value) { return value; };
 
     constexpr bool isWholeNumber() const { return text == ValueText::onOff || text == ValueText::choice; }
 

@@ -36,7 +36,6 @@
 #include <initializer_list>
 #include <map>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -133,7 +132,7 @@ const std::map<std::string, Place> places {
 };
 
 // The index of a parameter in the table; the ID must be one of the table's.
-constexpr size_t indexOf (std::string_view id) { return (size_t) (&parameterSpec (id.data()) - kParameterTable.data()); }
+size_t indexOf (const char* id) { return (size_t) (&parameterSpec (id) - kParameterTable.data()); }
 
 // A preset's values in the parameters' own units, by ID, as the design rules
 // below set them; a value no rule sets keeps its parameter's default.
@@ -152,8 +151,8 @@ public:
             (*this)[id] = value;
     }
 
-    double& operator[] (std::string_view id) { return values[indexOf (id)]; }
-    double operator[] (std::string_view id) const { return values[indexOf (id)]; }
+    double& operator[] (const char* id) { return values[indexOf (id)]; }
+    double operator[] (const char* id) const { return values[indexOf (id)]; }
 
     // In the table's order.
     double at (size_t index) const { return values[index]; }
