@@ -2,7 +2,7 @@
 // written) and of the processor's block, in time per stereo sample frame
 // (per_frame, in seconds with an SI prefix) and as a realtime factor.
 #include "plugin/PluginProcessor.h"
-#include "tests/reference/ReferenceMorvekUnderwaterEffect.h"
+#include "tests/reference/ReferenceSettings.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
@@ -67,7 +67,8 @@ void depthFilter (benchmark::State& state)
 // Arg: the spread in percent (0 skips the widening).
 void waves (benchmark::State& state)
 {
-    WavesStage stage;
+    SettingGlides glides;
+    WavesStage stage { glides };
     stage.prepare (sampleRate, blockSize, 2);
     const WavesStage::Settings settings { 2, 0.4f, 50.0f, 50.0f, (float) state.range (0) };
     juce::AudioBuffer<float> output (2, blockSize);
@@ -128,25 +129,12 @@ void console (benchmark::State& state)
 
 // The engine with the processor's default settings; arg: the slope index
 // (1 = the default 24 dB/oct, 2 = the 48 dB/oct worst case, with full spread and feedback).
-template <typename Engine>
-void configure (Engine& engine, const MorvekUnderwaterEffect& defaults, int slope)
+void configure (MorvekUnderwaterEffect& engine, int slope)
 {
-    engine.wavesMode = defaults.wavesMode.load();
-    engine.wavesRate = defaults.wavesRate.load();
-    engine.wavesDepth = defaults.wavesDepth.load();
-    engine.cutoffHz = defaults.cutoffHz.load();
-    engine.resonance = defaults.resonance.load();
-    engine.lfoShape = defaults.lfoShape.load();
-    engine.lfoRate = defaults.lfoRate.load();
-    engine.lfoDepth = defaults.lfoDepth.load();
-    engine.spaceMode = defaults.spaceMode.load();
-    engine.preDelayMs = defaults.preDelayMs.load();
-    engine.damp = defaults.damp.load();
-    engine.tone = defaults.tone.load();
-    engine.wet = defaults.wet.load();
-    engine.slope = slope;
-    engine.wavesSpread = slope == 2 ? 100.0f : defaults.wavesSpread.load();
-    engine.wavesFeedback = slope == 2 ? 100.0f : defaults.wavesFeedback.load();
+    engine.settings[EngineSetting::slope] = (float) slope;
+    if (slope == 2)
+        for (const auto setting : { EngineSetting::wavesSpread, EngineSetting::wavesFeedback })
+            engine.settings[setting] = 100.0f;
 }
 
 // The processor's engine, configured as above and prepared.
@@ -154,7 +142,7 @@ struct PreparedEngine
 {
     explicit PreparedEngine (int slope)
     {
-        configure (processor.engine, processor.engine, slope);
+        configure (processor.engine, slope);
         processor.engine.prepare (sampleRate, blockSize, 2);
     }
 
@@ -197,7 +185,8 @@ void straightforwardEngine (benchmark::State& state)
     juce::ScopedJuceInitialiser_GUI juce;
     QMMorvekUnderwaterEffectAudioProcessor processor;
     reference::MorvekUnderwaterEffect engine (1);
-    configure (engine, processor.engine, (int) state.range (0));
+    configure (processor.engine, (int) state.range (0));
+    reference::copySettings (processor.engine, engine);
     engine.prepare (sampleRate, blockSize, 2);
     timeBlocks (state, [&] (juce::AudioBuffer<float>& buffer) { engine.process (buffer); });
 }

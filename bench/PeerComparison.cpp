@@ -285,9 +285,9 @@ std::vector<Contender> contenders()
         { "x42 fil4 low-pass + Dragonfly Hall", { lowPass, hall }, false },
         { "Morvek, default sound", { ours ([] (auto&, auto&) {}) }, true, true },
         { "Morvek, 48 dB/oct, full spread and feedback", { ours ([] (auto& p, auto&) {
-              setOurs (p, slopeID, 2.0f);
-              setOurs (p, wavesSpreadID, 100.0f);
-              setOurs (p, wavesFeedbackID, 100.0f);
+              setOurs (p, "slope", 2.0f);
+              setOurs (p, "wavesSpread", 100.0f);
+              setOurs (p, "wavesFeedback", 100.0f);
           }) }, true },
         { "Morvek, preset Deep Trench", { ours (factoryPreset ("Deep Trench")) }, true },
         { "Morvek, preset Surface Shimmer", { ours (factoryPreset ("Surface Shimmer")) }, true },

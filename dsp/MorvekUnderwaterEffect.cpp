@@ -70,19 +70,12 @@ void MorvekUnderwaterEffect::prepare (double newSampleRate, int maxBlockSize, in
     const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) juce::jmax (0, maxBlockSize),
                                         (juce::uint32) numChannels };
 
-    cutoff.prepare (sampleRate, glideSeconds.cutoff);
-    using GlideTime = std::pair<Glide*, double>;
-    for (auto [glide, seconds] : { GlideTime { &lastStageQ, glideSeconds.resonance },
-                                   GlideTime { &lfoOctaves, glideSeconds.lfoDepth }, GlideTime { &preDelaySamples, glideSeconds.preDelay },
-                                   GlideTime { &dampPercent, glideSeconds.damp }, GlideTime { &toneSetting, glideSeconds.tone },
-                                   GlideTime { &wetGain, glideSeconds.wet }, GlideTime { &slopeFade, glideSeconds.slope },
-                                   GlideTime { &lfoShapeFade, glideSeconds.lfoShape } })
-        glide->prepare (sampleRate, seconds);
+    glides.prepare (sampleRate, glideSeconds);
 
     depthFilter.prepare (sampleRate);
     fadingDepthFilter.prepare (sampleRate);
 
-    waves.prepare (sampleRate, maxBlockSize, numChannels, glideSeconds.waves);
+    waves.prepare (sampleRate, maxBlockSize, numChannels);
 
     toneFilter.prepare (spec);
     toneFilter.setType (juce::dsp::StateVariableTPTFilterType::lowpass);
@@ -126,19 +119,18 @@ void MorvekUnderwaterEffect::reset()
 
 void MorvekUnderwaterEffect::settleSettings()
 {
-    constexpr auto relaxed = std::memory_order_relaxed;
-    cutoff.reset (cutoffHz.load (relaxed));
-    lastStageQ.reset (lastStageQFor (resonance.load (relaxed)));
-    appliedStages = activeDepthStages (slope.load (relaxed));
+    cutoff.reset (settings.get (EngineSetting::cutoffHz));
+    lastStageQ.reset (lastStageQFor (settings.get (EngineSetting::resonance)));
+    appliedStages = activeDepthStages (settings.choice (EngineSetting::slope));
     depthFilter.setStages (appliedStages, lastStageQ.getTarget());
     slopeFade.reset (1.0f);
-    appliedLfoShape = fadingLfoShape = lfoShape.load (relaxed);
+    appliedLfoShape = fadingLfoShape = settings.choice (EngineSetting::lfoShape);
     lfoShapeFade.reset (1.0f);
-    lfoOctaves.reset (octavesFor (lfoDepth.load (relaxed)));
+    lfoOctaves.reset (octavesFor (settings.get (EngineSetting::lfoDepth)));
     preDelaySamples.reset (wantedPreDelaySamples());
-    dampPercent.reset (damp.load (relaxed));
-    toneSetting.reset (tone.load (relaxed));
-    wetGain.reset (wet.load (relaxed) * 0.01f);
+    dampPercent.reset (settings.get (EngineSetting::damp));
+    toneSetting.reset (settings.get (EngineSetting::tone));
+    wetGain.reset (settings.get (EngineSetting::wet) * 0.01f);
     waves.settle (currentWavesSettings());
 }
 
@@ -204,27 +196,19 @@ void MorvekUnderwaterEffect::process (juce::AudioBuffer<float>& buffer)
 // Audio thread: the settings each stage would take up at the start of its block.
 void MorvekUnderwaterEffect::retargetGlides()
 {
-    constexpr auto relaxed = std::memory_order_relaxed;
     retargetDepthFilter();
     waves.retarget (currentWavesSettings());
     preDelaySamples.setTarget (wantedPreDelaySamples());
-    dampPercent.setTarget (damp.load (relaxed));
-    toneSetting.setTarget (tone.load (relaxed));
-    wetGain.setTarget (wet.load (relaxed) * 0.01f);
-}
-
-bool MorvekUnderwaterEffect::isGliding() const noexcept
-{
-    return cutoff.isGliding() || lastStageQ.isGliding() || lfoOctaves.isGliding() || preDelaySamples.isGliding()
-        || dampPercent.isGliding() || toneSetting.isGliding() || wetGain.isGliding() || slopeFade.isGliding()
-        || lfoShapeFade.isGliding() || waves.isGliding();
+    dampPercent.setTarget (settings.get (EngineSetting::damp));
+    toneSetting.setTarget (settings.get (EngineSetting::tone));
+    wetGain.setTarget (settings.get (EngineSetting::wet) * 0.01f);
 }
 
 // A resonator that sustains itself must keep running: it would grow again from what is left of it.
 bool MorvekUnderwaterEffect::mayRest() const noexcept
 {
-    return restingAllowed && wavesFeedback.load (std::memory_order_relaxed) < WavesStage::selfSustainingFeedbackPercent
-        && ! isGliding();
+    return restingAllowed && settings.get (EngineSetting::wavesFeedback) < WavesStage::selfSustainingFeedbackPercent
+        && ! glides.anyGliding();
 }
 
 bool MorvekUnderwaterEffect::isBelow (const juce::AudioBuffer<float>& buffer, int numSamples, int channels, float level) noexcept
@@ -260,14 +244,13 @@ void MorvekUnderwaterEffect::clearMemories()
 // would have moved it.
 void MorvekUnderwaterEffect::processSilence (juce::AudioBuffer<float>& buffer, int numSamples, int channels) noexcept
 {
-    constexpr auto relaxed = std::memory_order_relaxed;
-    const auto lfoInc = (float) (lfoRate.load (relaxed) / sampleRate);
+    const auto lfoInc = (float) (settings.get (EngineSetting::lfoRate) / sampleRate);
     float phase = lfoPhase, held = randomHold;
     for (int i = 0; i < numSamples; ++i)
         advanceLfo (phase, held, random, lfoInc);
     lfoPhase = phase;
     randomHold = held;
-    waves.skipSilence (numSamples, wavesRate.load (relaxed));
+    waves.skipSilence (numSamples, settings.get (EngineSetting::wavesRate));
     reverb.skipSilence (numSamples);
 
     float* left = buffer.getWritePointer (0);
@@ -278,34 +261,32 @@ void MorvekUnderwaterEffect::processSilence (juce::AudioBuffer<float>& buffer, i
 
 WavesStage::Settings MorvekUnderwaterEffect::currentWavesSettings() const noexcept
 {
-    constexpr auto relaxed = std::memory_order_relaxed;
-    return { wavesMode.load (relaxed), wavesRate.load (relaxed), wavesDepth.load (relaxed),
-             wavesFeedback.load (relaxed), wavesSpread.load (relaxed) };
+    return { settings.choice (EngineSetting::wavesMode), settings.get (EngineSetting::wavesRate), settings.get (EngineSetting::wavesDepth),
+             settings.get (EngineSetting::wavesFeedback), settings.get (EngineSetting::wavesSpread) };
 }
 
 // Whole samples, so that a settled pre-delay never smears.
 float MorvekUnderwaterEffect::wantedPreDelaySamples() const noexcept
 {
-    const auto wanted = (int) ((double) preDelayMs.load (std::memory_order_relaxed) * 0.001 * sampleRate);
+    const auto wanted = (int) ((double) settings.get (EngineSetting::preDelayMs) * 0.001 * sampleRate);
     return (float) juce::jlimit (0, preDelay.getMaximumDelayInSamples(), wanted);
 }
 
 double MorvekUnderwaterEffect::tailSeconds (double rate, float gainAboveUnityDb) const noexcept
 {
-    constexpr auto relaxed = std::memory_order_relaxed;
     // The waves and the hall can build up above their input: fall that much further.
     constexpr double buildUpDb = 12.0;
     const double fallDb = 90.0 + buildUpDb + juce::jmax (0.0f, gainAboveUnityDb);
 
-    const float feedback = wavesFeedback.load (relaxed);
+    const float feedback = settings.get (EngineSetting::wavesFeedback);
     if (! (feedback < WavesStage::selfSustainingFeedbackPercent) || ! (rate > 0.0))
         return std::numeric_limits<double>::infinity();
-    const double waveRing = WavesStage::ringSeconds (wavesMode.load (relaxed), feedback, fallDb);
+    const double waveRing = WavesStage::ringSeconds (settings.choice (EngineSetting::wavesMode), feedback, fallDb);
 
     // The hall's low band decays slowest, whatever the damping (a high shelf);
     // its tank steps at half the host's rate, tuned for 48 kHz.
-    const double hall = quillmere::ConcertHall::lowBandDecaySeconds (spaceMode.load (relaxed)) * (48000.0 / rate) * fallDb / 60.0;
-    const double preDelaySeconds = juce::jlimit (0.0, 0.25, (double) preDelayMs.load (relaxed) * 0.001);
+    const double hall = quillmere::ConcertHall::lowBandDecaySeconds (settings.choice (EngineSetting::spaceMode)) * (48000.0 / rate) * fallDb / 60.0;
+    const double preDelaySeconds = juce::jlimit (0.0, 0.25, (double) settings.get (EngineSetting::preDelayMs) * 0.001);
     return 1.1 * (preDelaySeconds + waveRing + hall) + 0.5;
 }
 
@@ -362,8 +343,7 @@ void MorvekUnderwaterEffect::saturate (juce::AudioBuffer<float>& buffer, int num
 // Audio thread: a new slope starts a crossfade from the filter as it was.
 void MorvekUnderwaterEffect::retargetDepthFilter()
 {
-    constexpr auto relaxed = std::memory_order_relaxed;
-    const int stages = activeDepthStages (slope.load (relaxed));
+    const int stages = activeDepthStages (settings.choice (EngineSetting::slope));
     if (stages != appliedStages)
     {
         fadingDepthFilter = depthFilter;
@@ -372,14 +352,14 @@ void MorvekUnderwaterEffect::retargetDepthFilter()
         slopeFade.setTarget (1.0f);
     }
 
-    lastStageQ.setTarget (lastStageQFor (resonance.load (relaxed)));
+    lastStageQ.setTarget (lastStageQFor (settings.get (EngineSetting::resonance)));
     if (! lastStageQ.isGliding())
         depthFilter.setStages (stages, lastStageQ.getTarget());
 
-    cutoff.setTarget (cutoffHz.load (relaxed));
-    lfoOctaves.setTarget (octavesFor (lfoDepth.load (relaxed)));
+    cutoff.setTarget (settings.get (EngineSetting::cutoffHz));
+    lfoOctaves.setTarget (octavesFor (settings.get (EngineSetting::lfoDepth)));
 
-    const int shape = lfoShape.load (relaxed);
+    const int shape = settings.choice (EngineSetting::lfoShape);
     if (shape != appliedLfoShape)
     {
         fadingLfoShape = appliedLfoShape;
@@ -399,7 +379,7 @@ void MorvekUnderwaterEffect::runDepthFilter (const juce::AudioBuffer<float>& buf
     const int shape = appliedLfoShape, oldShape = fadingLfoShape;
     float baseCutoffHz = cutoff.getTarget();
     float octaves = lfoOctaves.getTarget();
-    const auto lfoInc = (float) (lfoRate.load (std::memory_order_relaxed) / sampleRate);
+    const auto lfoInc = (float) (settings.get (EngineSetting::lfoRate) / sampleRate);
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -491,7 +471,7 @@ void MorvekUnderwaterEffect::delaySend (int numSamples, int channels)
 // costs a power and a logarithm.
 void MorvekUnderwaterEffect::runReverb (int numSamples, int channels)
 {
-    const int mode = spaceMode.load (std::memory_order_relaxed);
+    const int mode = settings.choice (EngineSetting::spaceMode);
     if (mode != appliedSpaceMode)
     {
         reverb.hall.updateDecay (mode);

@@ -5,10 +5,12 @@
 
 #include "ConcertHall.h"
 #include "DepthFilter.h"
+#include "EngineSettings.h"
 #include "Glide.h"
 #include "LinearDelay.h"
 #include "TptFilter.h"
 #include "OrvaneP1AProcessor.h"
+#include "SettingGlides.h"
 #include "VConsoleEngine.h"
 #include "WavesStage.h"
 
@@ -32,15 +34,10 @@ class MorvekUnderwaterEffect
 public:
     MorvekUnderwaterEffect();
 
-    // How long each setting takes to reach a new value. None glides unless
-    // told; takes effect at the next prepare.
-    struct GlideSeconds
-    {
-        WavesStage::GlideSeconds waves;
-        double cutoff = 0.0, resonance = 0.0, slope = 0.0, lfoShape = 0.0, lfoDepth = 0.0,
-               preDelay = 0.0, damp = 0.0, tone = 0.0, wet = 0.0;
-    };
-    void setGlideSeconds (const GlideSeconds& glides) { glideSeconds = glides; }
+    // How long each setting takes to reach a new value, by setting; a setting
+    // the engine takes smoothly by itself has no glide and ignores its time.
+    // None glides unless told; takes effect at the next prepare.
+    void setGlideSeconds (const SettingGlides::Seconds& seconds) { glideSeconds = seconds; }
 
     void prepare (double newSampleRate, int maxBlockSize, int outputChannels);
     // Clears every stage's memory and settles the settings.
@@ -82,22 +79,9 @@ public:
     float getWavesResonatorOutput (size_t channel) const noexcept { return waves.getResonatorOutput (channel); }
     float getRandomHold() const noexcept { return randomHold; }
 
-    std::atomic<int> wavesMode { 0 };
-    std::atomic<float> wavesRate { 1.0f };
-    std::atomic<float> wavesDepth { 50.0f };
-    std::atomic<float> wavesFeedback { 0.0f };
-    std::atomic<float> wavesSpread { 50.0f };
-    std::atomic<float> cutoffHz { 600.0f };
-    std::atomic<float> resonance { 30.0f };
-    std::atomic<int> slope { 1 };
-    std::atomic<int> lfoShape { 0 };
-    std::atomic<float> lfoRate { 0.5f };
-    std::atomic<float> lfoDepth { 50.0f };
-    std::atomic<int> spaceMode { 2 };
-    std::atomic<float> preDelayMs { 0.0f };
-    std::atomic<float> damp { 50.0f };
-    std::atomic<float> tone { 0.0f };
-    std::atomic<float> wet { 35.0f };
+    // What a new engine holds until the processor writes its settings.
+    static constexpr float initialSettings[] { 0, 1.0f, 50.0f, 0, 50.0f, 600.0f, 30.0f, 1, 0, 0.5f, 50.0f, 2, 0, 50.0f, 0, 35.0f };
+    EngineSettings settings { initialSettings };
 
     // Feeds host blocks of any length to the hall, which works on sample pairs.
     class SarnReverb
@@ -128,7 +112,6 @@ public:
 private:
 
     void retargetGlides();
-    bool isGliding() const noexcept;
     bool mayRest() const noexcept;
     static bool isBelow (const juce::AudioBuffer<float>& buffer, int numSamples, int channels, float level) noexcept;
     float memoryPeak() const noexcept;
@@ -165,17 +148,22 @@ private:
     double sampleRate = 44100.0;
     int numChannels = 2;
 
-    GlideSeconds glideSeconds;
-    OctaveGlide cutoff;
-    Glide lastStageQ, lfoOctaves, preDelaySamples, dampPercent, toneSetting, wetGain;
+    SettingGlides::Seconds glideSeconds {};
+    // Before every glide, which joins it as it is made.
+    SettingGlides glides;
+    SettingGlides::Member<OctaveGlide> cutoff { glides, EngineSetting::cutoffHz };
+    SettingGlides::Member<Glide> lastStageQ { glides, EngineSetting::resonance },
+        lfoOctaves { glides, EngineSetting::lfoDepth }, preDelaySamples { glides, EngineSetting::preDelayMs },
+        dampPercent { glides, EngineSetting::damp }, toneSetting { glides, EngineSetting::tone },
+        wetGain { glides, EngineSetting::wet };
 
     // A new slope fades the filter in from the old one, a new LFO shape from the old shape.
-    Glide slopeFade, lfoShapeFade;
+    SettingGlides::Member<Glide> slopeFade { glides, EngineSetting::slope }, lfoShapeFade { glides, EngineSetting::lfoShape };
     int appliedStages = 0, appliedLfoShape = 0, fadingLfoShape = 0;
     DepthFilter fadingDepthFilter;
 
     DepthFilter depthFilter;
-    WavesStage waves;
+    WavesStage waves { glides };
     TptFilter toneFilter;
     LinearDelay preDelay;
     SarnReverb reverb;

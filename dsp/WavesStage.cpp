@@ -57,13 +57,9 @@ double WavesStage::ringSeconds (int mode, float feedbackPercent, double decibels
     return decibels / (20.0 * std::log10 (eulersNumber)) * timeConstant;
 }
 
-void WavesStage::prepare (double newSampleRate, int maxBlockSize, int channels, const GlideSeconds& glides)
+void WavesStage::prepare (double newSampleRate, int maxBlockSize, int channels)
 {
     sampleRate = newSampleRate;
-    registerFrequency.prepare (sampleRate, glides.mode);
-    level.prepare (sampleRate, glides.depth);
-    feedback.prepare (sampleRate, glides.feedback);
-    spreadPercent.prepare (sampleRate, glides.spread);
     const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) juce::jmax (0, maxBlockSize),
                                         (juce::uint32) juce::jmax (1, channels) };
 
@@ -107,11 +103,6 @@ void WavesStage::clearMemories()
 float WavesStage::memoryPeak() const noexcept
 {
     return std::max ({ resonator.memoryPeak(), spreadHighpass.memoryPeak(), spreadDelay.memoryPeak(), peakMagnitude (feedbackState) });
-}
-
-bool WavesStage::isGliding() const noexcept
-{
-    return registerFrequency.isGliding() || level.isGliding() || feedback.isGliding() || spreadPercent.isGliding();
 }
 
 void WavesStage::skipSilence (int numSamples, float rateHz) noexcept

@@ -5,6 +5,7 @@
 
 #include "Glide.h"
 #include "LinearDelay.h"
+#include "SettingGlides.h"
 #include "TptFilter.h"
 
 #include <array>
@@ -26,12 +27,6 @@ public:
         float spreadPercent = 50.0f;
     };
 
-    // How long each setting takes to reach a new value; none glides by default.
-    struct GlideSeconds
-    {
-        double mode = 0.0, depth = 0.0, feedback = 0.0, spread = 0.0;
-    };
-
     // From this feedback up, the resonator's loop gain reaches one (its band-pass
     // peaks at its Q of 2) and it sustains itself, bounded by the soft clip.
     static constexpr float selfSustainingFeedbackPercent = 52.6f;
@@ -39,8 +34,10 @@ public:
     // Seconds for the resonator's ringing to fall by the given decibels.
     static double ringSeconds (int mode, float feedbackPercent, double decibels) noexcept;
 
-    void prepare (double newSampleRate, int maxBlockSize, int channels, const GlideSeconds& glides);
-    void prepare (double newSampleRate, int maxBlockSize, int channels) { prepare (newSampleRate, maxBlockSize, channels, GlideSeconds()); }
+    // The stage's glides join the set, which prepares them.
+    explicit WavesStage (SettingGlides& set) : glides (set) {}
+
+    void prepare (double newSampleRate, int maxBlockSize, int channels);
 
     void reset();
     // The settings start at these values, with no glide.
@@ -48,7 +45,6 @@ public:
 
     // Audio thread: settings that changed since the last block start gliding to their new values.
     void retarget (const Settings& settings);
-    bool isGliding() const noexcept;
 
     // Audio thread: the waves of the input's first channels into the output's, retargeted first.
     void process (const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& output,
@@ -85,6 +81,8 @@ private:
     TptFilter spreadHighpass;
     LinearDelay spreadDelay;
     float phase = 0.0f;
-    OctaveGlide registerFrequency;
-    Glide level, feedback, spreadPercent;
+    SettingGlides& glides;
+    SettingGlides::Member<OctaveGlide> registerFrequency { glides, EngineSetting::wavesMode };
+    SettingGlides::Member<Glide> level { glides, EngineSetting::wavesDepth }, feedback { glides, EngineSetting::wavesFeedback },
+        spreadPercent { glides, EngineSetting::wavesSpread };
 };

@@ -7,13 +7,6 @@
 
 #include <cmath>
 
-const std::array<std::reference_wrapper<const juce::String>, 20> kAllParamIDs {
-    onID, inputID, mixID, outputID,
-    wavesModeID, wavesRateID, wavesDepthID, wavesFeedbackID, wavesSpreadID,
-    depthID, resonanceID, slopeID, lfoShapeID, lfoRateID, lfoDepthID,
-    spaceModeID, preDelayID, dampID, toneID, wetID
-};
-
 namespace
 {
 constexpr int parameterVersion = 1;
@@ -36,9 +29,9 @@ Formatter formatterFor (ValueText text)
     return fmtPercent;
 }
 
-double glideSecondsOf (const juce::String& id)
+double glideSecondsOf (const char* id)
 {
-    return parameterSpec (id.toRawUTF8()).glideMs * 0.001;
+    return parameterSpec (id).glideMs * 0.001;
 }
 
 std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParameterSpec& spec)
@@ -67,18 +60,18 @@ QMMorvekUnderwaterEffectAudioProcessor::QMMorvekUnderwaterEffectAudioProcessor()
 {
     onGain.setCurrentAndTargetValue (0.0f);
 
-    for (const juce::String& id : kAllParamIDs)
-        apvts.addParameterListener (id, this);
+    for (const auto& spec : kParameterTable)
+        apvts.addParameterListener (spec.id, this);
 
-    onValue = reader (onID);
-    inputValue = reader (inputID);
-    outputValue = reader (outputID);
-    mixValue = reader (mixID);
+    onValue = reader ("on");
+    inputValue = reader ("input");
+    outputValue = reader ("output");
+    mixValue = reader ("mix");
 
     size_t next = 0;
     for (const auto& spec : kParameterTable)
-        if (spec.drives != EngineSetting::none)
-            engineReaders[next++] = { reader (spec.id), spec.drives };
+        if (spec.drives)
+            engineReaders[next++] = { reader (spec.id), &spec };
     jassert (next == engineReaders.size());
 
     engine.setGlideSeconds (engineGlideSeconds());
@@ -87,8 +80,8 @@ QMMorvekUnderwaterEffectAudioProcessor::QMMorvekUnderwaterEffectAudioProcessor()
 
 QMMorvekUnderwaterEffectAudioProcessor::~QMMorvekUnderwaterEffectAudioProcessor()
 {
-    for (const juce::String& id : kAllParamIDs)
-        apvts.removeParameterListener (id, this);
+    for (const auto& spec : kParameterTable)
+        apvts.removeParameterListener (spec.id, this);
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout QMMorvekUnderwaterEffectAudioProcessor::createParameterLayout()
@@ -119,11 +112,11 @@ void QMMorvekUnderwaterEffectAudioProcessor::prepareToPlay (double sampleRate, i
     const int outputChannels = getTotalNumOutputChannels();
     engine.prepare (sampleRate, samplesPerBlock, outputChannels);
 
-    onGain.reset (sampleRate, glideSecondsOf (onID));
+    onGain.reset (sampleRate, glideSecondsOf ("on"));
     onGain.setCurrentAndTargetValue (onTarget());
-    inputGain.prepare (sampleRate, glideSecondsOf (inputID));
-    outputGain.prepare (sampleRate, glideSecondsOf (outputID));
-    mixAmount.prepare (sampleRate, glideSecondsOf (mixID));
+    inputGain.prepare (sampleRate, glideSecondsOf ("input"));
+    outputGain.prepare (sampleRate, glideSecondsOf ("output"));
+    mixAmount.prepare (sampleRate, glideSecondsOf ("mix"));
     targetFrameGains (true);
 
     preparedChannels = juce::jmax (getTotalNumInputChannels(), outputChannels);
@@ -304,75 +297,26 @@ QMMorvekUnderwaterEffectAudioProcessor::FiniteReader QMMorvekUnderwaterEffectAud
     return { apvts.getRawParameterValue (parameterID), apvts.getParameter (parameterID) };
 }
 
-float QMMorvekUnderwaterEffectAudioProcessor::cutoffHzForDepth (float depthPercent)
+// Choices are stored as their index, which the engine reads truncated toward zero.
+void QMMorvekUnderwaterEffectAudioProcessor::applyEngineSetting (MorvekUnderwaterEffect& target, const ParameterSpec& spec, float value)
 {
-    return 14000.0f * std::pow (0.0014285714f, depthPercent / 100.0f);
+    if (spec.drives)
+        target.settings[*spec.drives].store (spec.engineValue (value), std::memory_order_relaxed);
 }
 
-// Choices are stored as their index, the raw value truncated toward zero.
-void QMMorvekUnderwaterEffectAudioProcessor::applyEngineSetting (MorvekUnderwaterEffect& target, EngineSetting setting, float value)
+SettingGlides::Seconds QMMorvekUnderwaterEffectAudioProcessor::engineGlideSeconds()
 {
-    constexpr auto relaxed = std::memory_order_relaxed;
-    switch (setting)
-    {
-        case EngineSetting::wavesMode:       target.wavesMode.store ((int) value, relaxed); break;
-        case EngineSetting::wavesRate:       target.wavesRate.store (value, relaxed); break;
-        case EngineSetting::wavesDepth:      target.wavesDepth.store (value, relaxed); break;
-        case EngineSetting::wavesFeedback:   target.wavesFeedback.store (value, relaxed); break;
-        case EngineSetting::wavesSpread:     target.wavesSpread.store (value, relaxed); break;
-        case EngineSetting::cutoffFromDepth: target.cutoffHz.store (cutoffHzForDepth (value), relaxed); break;
-        case EngineSetting::resonance:       target.resonance.store (value, relaxed); break;
-        case EngineSetting::slope:           target.slope.store ((int) value, relaxed); break;
-        case EngineSetting::lfoShape:        target.lfoShape.store ((int) value, relaxed); break;
-        case EngineSetting::lfoRate:         target.lfoRate.store (value, relaxed); break;
-        case EngineSetting::lfoDepth:        target.lfoDepth.store (value, relaxed); break;
-        case EngineSetting::spaceMode:       target.spaceMode.store ((int) value, relaxed); break;
-        case EngineSetting::preDelay:        target.preDelayMs.store (value, relaxed); break;
-        case EngineSetting::damp:            target.damp.store (value, relaxed); break;
-        case EngineSetting::tone:            target.tone.store (value, relaxed); break;
-        case EngineSetting::wet:             target.wet.store (value, relaxed); break;
-        case EngineSetting::none:            break;
-    }
-}
-
-MorvekUnderwaterEffect::GlideSeconds QMMorvekUnderwaterEffectAudioProcessor::engineGlideSeconds()
-{
-    MorvekUnderwaterEffect::GlideSeconds glides;
-    const auto field = [&glides] (EngineSetting setting) -> double*
-    {
-        switch (setting)
-        {
-            case EngineSetting::wavesMode:       return &glides.waves.mode;
-            case EngineSetting::wavesDepth:      return &glides.waves.depth;
-            case EngineSetting::wavesFeedback:   return &glides.waves.feedback;
-            case EngineSetting::wavesSpread:     return &glides.waves.spread;
-            case EngineSetting::cutoffFromDepth: return &glides.cutoff;
-            case EngineSetting::resonance:       return &glides.resonance;
-            case EngineSetting::slope:           return &glides.slope;
-            case EngineSetting::lfoShape:        return &glides.lfoShape;
-            case EngineSetting::lfoDepth:        return &glides.lfoDepth;
-            case EngineSetting::preDelay:        return &glides.preDelay;
-            case EngineSetting::damp:            return &glides.damp;
-            case EngineSetting::tone:            return &glides.tone;
-            case EngineSetting::wet:             return &glides.wet;
-            // A rate moves a phase, which never jumps; the hall takes a new decay smoothly.
-            case EngineSetting::wavesRate:
-            case EngineSetting::lfoRate:
-            case EngineSetting::spaceMode:
-            case EngineSetting::none:            break;
-        }
-        return nullptr;
-    };
+    SettingGlides::Seconds seconds {};
     for (const auto& spec : kParameterTable)
-        if (auto* seconds = field (spec.drives))
-            *seconds = spec.glideMs * 0.001;
-    return glides;
+        if (spec.drives)
+            seconds[(size_t) *spec.drives] = spec.glideMs * 0.001;
+    return seconds;
 }
 
 void QMMorvekUnderwaterEffectAudioProcessor::updateParameters()
 {
-    for (const auto& [value, setting] : engineReaders)
-        applyEngineSetting (engine, setting, value.load());
+    for (const auto& [value, spec] : engineReaders)
+        applyEngineSetting (engine, *spec, value.load());
 }
 
 void QMMorvekUnderwaterEffectAudioProcessor::parameterChanged (const juce::String&, float)

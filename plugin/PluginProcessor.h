@@ -2,17 +2,12 @@
 
 #include "dsp/MorvekUnderwaterEffect.h"
 #include "presets/MidiLearnManager.h"
-#include "ParameterIDs.h"
 #include "ParameterTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
-#include <functional>
-
-// Listener registration walks this list, so it must name every parameter once.
-extern const std::array<std::reference_wrapper<const juce::String>, 20> kAllParamIDs;
 
 class QMMorvekUnderwaterEffectAudioProcessor final : public juce::AudioProcessor,
                                                      private juce::AudioProcessorValueTreeState::Listener
@@ -57,18 +52,15 @@ public:
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
-    // Copies the sixteen engine parameters into the engine's settings.
+    // Copies the parameters that drive the engine into its settings.
     // Runs on whichever thread changed a parameter.
     void updateParameters();
 
-    // "depth" in percent to the depth filter's cutoff: 0 % is 14 kHz, 100 % is 20 Hz.
-    static float cutoffHzForDepth (float depthPercent);
+    // Stores a parameter's value, in its own unit, into the engine setting it drives, if any.
+    static void applyEngineSetting (MorvekUnderwaterEffect& target, const ParameterSpec& spec, float value);
 
-    // Stores a parameter's value, in its own unit, into the engine setting it drives.
-    static void applyEngineSetting (MorvekUnderwaterEffect& target, EngineSetting setting, float value);
-
-    // The parameter table's glide times, as the engine takes them.
-    static MorvekUnderwaterEffect::GlideSeconds engineGlideSeconds();
+    // The parameter table's glide times, by the setting each parameter drives.
+    static SettingGlides::Seconds engineGlideSeconds();
 
     // The root of the state and of preset files. Documents are matched against
     // this name, not the live tree's type, which a restore may change meanwhile.
@@ -125,7 +117,7 @@ private:
     juce::AudioBuffer<float> bypassCopy, wetCopy, frameGains;
 
     FiniteReader onValue, inputValue, outputValue, mixValue;
-    std::array<std::pair<FiniteReader, EngineSetting>, numEngineSettings> engineReaders;
+    std::array<std::pair<FiniteReader, const ParameterSpec*>, numEngineSettings> engineReaders;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QMMorvekUnderwaterEffectAudioProcessor)
 };

@@ -35,7 +35,7 @@ protected:
                 midi.addEvent (juce::MidiMessage::controllerEvent (1, 7, block % 128), 0);
                 midi.addEvent (juce::MidiMessage::controllerEvent (1, 74, (block * 7) % 128), 64);
                 if (automate)
-                    for (const juce::String& id : { wetID, dampID, toneID, lfoRateID, wavesDepthID, resonanceID, preDelayID, mixID })
+                    for (const char* id : { "wet", "damp", "tone", "lfoRate", "wavesDepth", "resonance", "preDelay", "mix" })
                         processor.apvts.getParameter (id)->setValueNotifyingHost (random.nextFloat());
                 processor.processBlock (buffer, midi);
                 for (int ch = 0; ch < 2; ++ch)
@@ -119,7 +119,7 @@ protected:
     // preset index, flush automation into the tree, apply queued controller values.
     void editAsTheWindowDoes (PresetManager& presets, int round)
     {
-        learnWhileBlocksArrive (round % 2 == 0 ? resonanceID : wetID);
+        learnWhileBlocksArrive (round % 2 == 0 ? "resonance" : "wet");
         if (round % 3 == 0)
             processor.midiLearn.clearAllMappings();
         presets.loadFactoryPreset (round % 250);
@@ -141,8 +141,8 @@ protected:
 TEST_F (ConcurrencyTest, MessageThreadWorkWhileBlocksAreProcessed)
 {
     prepare (48000.0, 128);
-    learn (7, mixID);
-    learn (74, depthID);
+    learn (7, "mix");
+    learn (74, "depth");
     juce::MemoryBlock savedState;
     processor.getStateInformation (savedState);
     std::unique_ptr<QMMorvekUnderwaterEffectAudioProcessorEditor> editor (
@@ -152,12 +152,12 @@ TEST_F (ConcurrencyTest, MessageThreadWorkWhileBlocksAreProcessed)
     juce::Random random (11);
     for (int round = 0; round < 200; ++round)
     {
-        set (wetID, random.nextFloat() * 100.0f);                 // a host automating
-        set (slopeID, (float) (round % 3));
+        set ("wet", random.nextFloat() * 100.0f);                 // a host automating
+        set ("slope", (float) (round % 3));
         processor.midiLearn.timerCallback();                      // queued controller values applied
         editor->timerCallback();                                  // reads the output level
         if (round % 20 == 5)
-            learnWhileBlocksArrive (resonanceID);                 // the lookup table rebuilt
+            learnWhileBlocksArrive ("resonance");                 // the lookup table rebuilt
         if (round % 20 == 10)
             processor.setStateInformation (savedState.getData(), (int) savedState.getSize());
         if (round % 20 == 15)
@@ -180,7 +180,7 @@ TEST_F (ConcurrencyTest, MessageThreadWorkWhileBlocksAreProcessed)
 TEST_F (ConcurrencyTest, AHostSavesWhileAutomationIsWrittenIntoTheState)
 {
     prepare (48000.0, 128);
-    learn (7, mixID);
+    learn (7, "mix");
     auto audio = startAudioThread (true);
     auto saving = startSaving (1500);
     while (! stop)
@@ -207,7 +207,7 @@ TEST_F (ConcurrencyTest, AHostRestoresWhileMappingsAreLearnedAndClearedAndPreset
 {
     prepare (48000.0, 128);
     PresetManager presets (processor);
-    learn (7, mixID);
+    learn (7, "mix");
     presets.loadFactoryPreset (12);
     juce::MemoryBlock mapped, plain;
     processor.getStateInformation (mapped);
@@ -270,7 +270,7 @@ TEST_F (ConcurrencyTest, AHostAppliesItsPresetsWhileMappingsAreLearnedAndCleared
     EXPECT_EQ (audio.get(), 0);
 
     processor.midiLearn.clearAllMappings();
-    learn (7, mixID);
+    learn (7, "mix");
     juce::MemoryBlock before, after;
     processor.getStateInformation (before);
     restore (hostPresets[0]);
@@ -354,9 +354,9 @@ TEST_F (ConcurrencyTest, EverySaveDuringMappingChangesHoldsTheOldOrTheNewList)
     auto saving = startSaving (3000);
     while (! stop)
     {
-        learn (1, mixID);
-        learn (2, depthID);
-        learn (3, wetID);
+        learn (1, "mix");
+        learn (2, "depth");
+        learn (3, "wet");
         processor.midiLearn.clearAllMappings();
     }
     int strays = 0;

@@ -44,9 +44,9 @@ TEST_F (DepthFilterTest, CutoffFollowsTheLfoSampleBySample)
 {
     prepare (48000.0, 1);
     engine.allowResting (false);   // the filter's own cutoff is read, which a resting engine leaves alone
-    engine.cutoffHz = 1000.0f;
-    engine.lfoDepth = 50.0f;   // one octave
-    engine.lfoRate = 480.0f;   // 100 samples a cycle
+    engine.settings[EngineSetting::cutoffHz] = 1000.0f;
+    engine.settings[EngineSetting::lfoDepth] = 50.0f;   // one octave
+    engine.settings[EngineSetting::lfoRate] = 480.0f;   // 100 samples a cycle
 
     const struct { int shape; int sample; float expectedHz; } cases[] {
         { 0, 25, 2000.0f }, { 0, 75, 500.0f },   // sine peak and trough
@@ -57,7 +57,7 @@ TEST_F (DepthFilterTest, CutoffFollowsTheLfoSampleBySample)
     for (const auto& c : cases)
     {
         engine.reset();
-        engine.lfoShape = c.shape;
+        engine.settings[EngineSetting::lfoShape] = (float) c.shape;
         juce::AudioBuffer<float> sample (2, 1);
         for (int i = 0; i <= c.sample; ++i)
         {
@@ -73,9 +73,9 @@ TEST_F (DepthFilterTest, RandomShapeHoldsOneValuePerCycleAndDrawsAtEveryWrap)
 {
     prepare (48000.0, 1);
     engine.allowResting (false);
-    engine.cutoffHz = 1000.0f;
-    engine.lfoRate = 480.0f;
-    engine.lfoShape = 4;
+    engine.settings[EngineSetting::cutoffHz] = 1000.0f;
+    engine.settings[EngineSetting::lfoRate] = 480.0f;
+    engine.settings[EngineSetting::lfoShape] = 4;
 
     juce::AudioBuffer<float> sample (2, 1);
     std::vector<float> cutoffs;
@@ -97,7 +97,7 @@ TEST_F (DepthFilterTest, RandomShapeHoldsOneValuePerCycleAndDrawsAtEveryWrap)
         EXPECT_NEAR ((double) (changes[k] - changes[k - 1]), 100.0, 1.0);
 
     // The draw happens under any shape: a sine cycle still moves the held value.
-    engine.lfoShape = 0;
+    engine.settings[EngineSetting::lfoShape] = 0;
     const float held = engine.getRandomHold();
     for (int i = 0; i < 150; ++i)
     {
@@ -110,11 +110,11 @@ TEST_F (DepthFilterTest, RandomShapeHoldsOneValuePerCycleAndDrawsAtEveryWrap)
 TEST_F (DepthFilterTest, ResonanceRaisesTheQOfTheLastActiveStageOnly)
 {
     prepare (48000.0, 64);
-    engine.resonance = 100.0f;
+    engine.settings[EngineSetting::resonance] = 100.0f;
     const struct { int slope; int lastStage; } cases[] { { 0, 0 }, { 1, 1 }, { 2, 3 }, { -3, 0 }, { 7, 3 } };
     for (const auto& c : cases)
     {
-        engine.slope = c.slope;
+        engine.settings[EngineSetting::slope] = (float) c.slope;
         auto buffer = noise (2, 64);
         engine.process (buffer);
         for (int j = 0; j < 4; ++j)
@@ -122,7 +122,7 @@ TEST_F (DepthFilterTest, ResonanceRaisesTheQOfTheLastActiveStageOnly)
                 << "slope " << c.slope << " stage " << j;
     }
 
-    engine.resonance = 0.0f;
+    engine.settings[EngineSetting::resonance] = 0.0f;
     auto buffer = noise (2, 64);
     engine.process (buffer);
     EXPECT_FLOAT_EQ (engine.getDepthFilter().getStageResonance (3), 0.5f);
@@ -139,11 +139,11 @@ TEST_F (DepthFilterTest, StagesThatComeBackStartFromSilence)
         constexpr int blockSize = 512;
         MorvekUnderwaterEffect e;
         useProcessorDefaults (e);
-        e.cutoffHz = 20.0f;   // depth 100 %
-        e.resonance = 100.0f;
-        e.lfoDepth = 0.0f;
-        e.wet = 0.0f;
-        e.slope = 2;
+        e.settings[EngineSetting::cutoffHz] = 20.0f;   // depth 100 %
+        e.settings[EngineSetting::resonance] = 100.0f;
+        e.settings[EngineSetting::lfoDepth] = 0.0f;
+        e.settings[EngineSetting::wet] = 0.0f;
+        e.settings[EngineSetting::slope] = 2;
         e.prepare (rate, blockSize, 2);
 
         Outcome outcome { 0.0f, -1.0 };
@@ -158,7 +158,7 @@ TEST_F (DepthFilterTest, StagesThatComeBackStartFromSilence)
             else
                 block.clear();
             if (switchSlope)
-                e.slope = seconds >= 1.0 && seconds < 21.0 ? 0 : 2;
+                e.settings[EngineSetting::slope] = seconds >= 1.0 && seconds < 21.0 ? 0 : 2;
             e.process (block);
 
             if (seconds >= 21.0)

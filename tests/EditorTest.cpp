@@ -158,7 +158,7 @@ TEST_F (EditorTest, EditingALabelSetsTheParameterAndShowsItsFormatting)
     for (const auto& c : cases)
     {
         wetLabel.setText (c.typed, juce::sendNotificationSync);
-        EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (wetID)->load(), c.expected) << c.typed;
+        EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("wet")->load(), c.expected) << c.typed;
         EXPECT_EQ (wetLabel.getText(), juce::String (c.shown)) << c.typed;
     }
 }
@@ -166,7 +166,7 @@ TEST_F (EditorTest, EditingALabelSetsTheParameterAndShowsItsFormatting)
 TEST_F (EditorTest, LabelsFollowParametersButNotWhileBeingEdited)
 {
     auto editor = openEditor();
-    set (depthID, 33.0f);
+    set ("depth", 33.0f);
     editor->timerCallback();
     EXPECT_EQ (editor->getValueLabel (5).getText(), juce::String ("33.0 %"));
     EXPECT_EQ (editor->getRenderer().frameIndex[5], FilmstripRenderer::frameIndexFor (editor->getSlider (5)));
@@ -175,7 +175,7 @@ TEST_F (EditorTest, LabelsFollowParametersButNotWhileBeingEdited)
     label.showEditor();
     ASSERT_TRUE (label.isBeingEdited());
     const auto before = label.getText();
-    set (resonanceID, 77.0f);
+    set ("resonance", 77.0f);
     editor->timerCallback();
     EXPECT_EQ (label.getText(), before);
     label.hideEditor (true);
@@ -183,7 +183,7 @@ TEST_F (EditorTest, LabelsFollowParametersButNotWhileBeingEdited)
 
 TEST_F (EditorTest, ASecondEditorShowsTheSameValuesAndSharesTheImages)
 {
-    set (toneID, -12.0f);
+    set ("tone", -12.0f);
     auto first = openEditor();
     auto second = openEditor();
     EXPECT_EQ (second->getValueLabel (14).getText(), juce::String ("-12.0 %"));
@@ -263,8 +263,8 @@ TEST_F (EditorTest, ClearingMappingsFromTheBarRemovesThemAtOnce)
 // Renders the window as a host would show it and keeps the picture as a test artefact.
 TEST_F (EditorTest, DrawsTheWholeWindowFromItsImages)
 {
-    set (depthID, 62.0f);
-    set (mixID, 70.0f);
+    set ("depth", 62.0f);
+    set ("mix", 70.0f);
     auto editor = openEditor();
     ASSERT_TRUE (editor->getLibrary().body().isValid()) << "no images beside the test program";
     for (const auto& size : { juce::Point<int> (1152, 647), juce::Point<int> (1920, 1079) })
@@ -397,7 +397,7 @@ TEST_F (MidiLearnOverlayTest, LeadsFromControllerToControlToConfirmation)
     EXPECT_TRUE (overlay->okButton.isVisible());
     EXPECT_FALSE (overlay->cancelButton.isVisible());
     ASSERT_EQ (processor.midiLearn.getMappings().size(), 1u);
-    EXPECT_EQ (processor.midiLearn.getMappings()[0].param, wavesRateID);
+    EXPECT_EQ (processor.midiLearn.getMappings()[0].param, "wavesRate");
 
     overlay->okButton.triggerClick();
     settle();

@@ -13,7 +13,7 @@ public:
     static void useProcessorDefaults (MorvekUnderwaterEffect& e)
     {
         for (const auto& spec : kParameterTable)
-            QMMorvekUnderwaterEffectAudioProcessor::applyEngineSetting (e, spec.drives, spec.defaultValue);
+            QMMorvekUnderwaterEffectAudioProcessor::applyEngineSetting (e, spec, spec.defaultValue);
     }
 
     static juce::AudioBuffer<float> noise (int channels, int samples, juce::int64 seed = 99)

@@ -15,11 +15,11 @@ TEST_F (EngineFrameTest, OutputDoesNotDependOnTheBlockSize)
     {
         MorvekUnderwaterEffect e;
         useProcessorDefaults (e);
-        e.wavesFeedback = 70.0f;
-        e.wavesSpread = 80.0f;
-        e.lfoRate = 20.0f;
+        e.settings[EngineSetting::wavesFeedback] = 70.0f;
+        e.settings[EngineSetting::wavesSpread] = 80.0f;
+        e.settings[EngineSetting::lfoRate] = 20.0f;
 
-        e.preDelayMs = 3.3f;
+        e.settings[EngineSetting::preDelayMs] = 3.3f;
         e.prepare (48000.0, 4096, 2);
 
         auto buffer = input;
@@ -48,20 +48,20 @@ TEST_F (EngineFrameTest, EmptyBlocksAreLeftUntouched)
 TEST_F (EngineFrameTest, ResetSoundsLikeAFreshEngine)
 {
     prepare (48000.0, 2048);
-    engine.wavesFeedback = 80.0f;
-    engine.slope = 2;
+    engine.settings[EngineSetting::wavesFeedback] = 80.0f;
+    engine.settings[EngineSetting::slope] = 2;
 
     auto warmUp = noise (2, 2048, 5);
     engine.process (warmUp);
     engine.reset();
     EXPECT_EQ (engine.getLfoPhase(), 0.0f);
     EXPECT_EQ (engine.getRandomHold(), 0.0f);
-    EXPECT_EQ (engine.slope.load(), 2);
+    EXPECT_EQ (engine.settings.choice (EngineSetting::slope), 2);
 
     MorvekUnderwaterEffect fresh;
     useProcessorDefaults (fresh);
-    fresh.wavesFeedback = 80.0f;
-    fresh.slope = 2;
+    fresh.settings[EngineSetting::wavesFeedback] = 80.0f;
+    fresh.settings[EngineSetting::slope] = 2;
     fresh.prepare (48000.0, 2048, 2);
 
     auto a = noise (2, 2048, 6);
@@ -93,9 +93,9 @@ TEST_F (EngineFrameTest, MonoIsTheLeftSideOfAStereoEngineFedTwice)
     for (auto* e : { &mono, &stereo })
     {
         useProcessorDefaults (*e);
-        e->wavesSpread = 0.0f;
-        e->wet = 0.0f;
-        e->wavesFeedback = 60.0f;
+        e->settings[EngineSetting::wavesSpread] = 0.0f;
+        e->settings[EngineSetting::wet] = 0.0f;
+        e->settings[EngineSetting::wavesFeedback] = 60.0f;
     }
     mono.prepare (48000.0, 1000, 1);
     stereo.prepare (48000.0, 1000, 2);
@@ -120,17 +120,17 @@ TEST_F (EngineFrameTest, ExtremeSettingsStayFiniteAtEveryRate)
     for (const double rate : { 22050.0, 44100.0, 192000.0 })
     {
         prepare (rate, 1024);
-        engine.cutoffHz = 14000.0f;
-        engine.resonance = 100.0f;
-        engine.slope = 2;
-        engine.lfoDepth = 100.0f;
-        engine.lfoRate = 20.0f;
-        engine.lfoShape = 3;
-        engine.wavesFeedback = 100.0f;
-        engine.wavesDepth = 100.0f;
-        engine.wavesRate = 20.0f;
-        engine.wavesMode = 3;
-        engine.wavesSpread = 100.0f;
+        engine.settings[EngineSetting::cutoffHz] = 14000.0f;
+        engine.settings[EngineSetting::resonance] = 100.0f;
+        engine.settings[EngineSetting::slope] = 2;
+        engine.settings[EngineSetting::lfoDepth] = 100.0f;
+        engine.settings[EngineSetting::lfoRate] = 20.0f;
+        engine.settings[EngineSetting::lfoShape] = 3;
+        engine.settings[EngineSetting::wavesFeedback] = 100.0f;
+        engine.settings[EngineSetting::wavesDepth] = 100.0f;
+        engine.settings[EngineSetting::wavesRate] = 20.0f;
+        engine.settings[EngineSetting::wavesMode] = 3;
+        engine.settings[EngineSetting::wavesSpread] = 100.0f;
 
         for (int block = 0; block < 50; ++block)
         {

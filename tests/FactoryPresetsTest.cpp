@@ -43,9 +43,9 @@ TEST (FactoryPresetsTest, EveryPresetKeepsTheFactoryShape)
         const auto xml = presetDocument (index);
         ASSERT_NE (xml, nullptr) << index;
         SCOPED_TRACE (catalogue()[(size_t) index].name);
-        ASSERT_EQ (xml->getNumAttributes(), 20);
-        for (int a = 0; a < 20; ++a)
-            EXPECT_EQ (xml->getAttributeName (a), kAllParamIDs[(size_t) a].get());
+        ASSERT_EQ (xml->getNumAttributes(), (int) kParameterTable.size());
+        for (int a = 0; a < (int) kParameterTable.size(); ++a)
+            EXPECT_EQ (xml->getAttributeName (a), juce::String (kParameterTable[(size_t) a].id));
 
         const double mix = xml->getDoubleAttribute ("mix");
         EXPECT_TRUE (mix == 80 || mix == 85 || mix == 90 || mix == 100) << mix;
@@ -130,7 +130,7 @@ TEST_P (FactoryPresetSoundTest, RendersFiniteBoundedAudioWithADecayingTail)
         return std::accumulate (blockRms.begin() + from, blockRms.begin() + from + count, 0.0f) / (float) count;
     };
     const float driven = meanOf (noiseBlocks - 20, 20), tail = meanOf (noiseBlocks + silentBlocks - 20, 20);
-    if (processor.apvts.getRawParameterValue (wavesFeedbackID)->load() <= 40.0f)
+    if (processor.apvts.getRawParameterValue ("wavesFeedback")->load() <= 40.0f)
     {
         EXPECT_LT (tail, 0.8f * driven);
     }

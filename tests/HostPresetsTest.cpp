@@ -54,8 +54,8 @@ protected:
     std::vector<float> values (QMMorvekUnderwaterEffectAudioProcessor& p) const
     {
         std::vector<float> result;
-        for (const juce::String& id : kAllParamIDs)
-            result.push_back (p.apvts.getRawParameterValue (id)->load());
+        for (const auto& spec : kParameterTable)
+            result.push_back (p.apvts.getRawParameterValue (spec.id)->load());
         return result;
     }
 
@@ -99,7 +99,7 @@ TEST_F (HostPresetsTest, EachPresetGivesItsFactorySoundAndKeepsTheMappings)
 
         for (const auto* state : std::initializer_list<const juce::MemoryBlock*> { &lv2State, &vst3State })
         {
-            set (wetID, 1.0f);
+            set ("wet", 1.0f);
             apply (*state);
             EXPECT_EQ (values (processor), values (reference));
             EXPECT_EQ ((int) processor.apvts.state.getProperty ("presetIndex", -1), (int) i);
@@ -109,7 +109,7 @@ TEST_F (HostPresetsTest, EachPresetGivesItsFactorySoundAndKeepsTheMappings)
 
     // The controller still moves its parameter, and a save is an ordinary project state.
     sendController (0xb0, 20, 127);
-    EXPECT_EQ (processor.apvts.getRawParameterValue (wetID)->load(), 100.0f);
+    EXPECT_EQ (processor.apvts.getRawParameterValue ("wet")->load(), 100.0f);
     const auto saved = savedDocument();
     EXPECT_FALSE (saved.contains (QMMorvekUnderwaterEffectAudioProcessor::hostPresetKey)) << saved;
     EXPECT_TRUE (saved.contains (R"(<MAP cc="20" ch="1" param="wet"/>)")) << saved;

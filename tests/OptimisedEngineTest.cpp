@@ -1,7 +1,7 @@
 #include "EngineFixture.h"
 #include "ProcessorFixture.h"
 #include "presets/PresetManager.h"
-#include "reference/ReferenceMorvekUnderwaterEffect.h"
+#include "reference/ReferenceSettings.h"
 
 #include <cmath>
 
@@ -10,26 +10,6 @@
 namespace
 {
 constexpr juce::int64 randomSeed = 4242;
-
-void copySettings (const MorvekUnderwaterEffect& from, reference::MorvekUnderwaterEffect& to)
-{
-    to.wavesMode = from.wavesMode.load();
-    to.wavesRate = from.wavesRate.load();
-    to.wavesDepth = from.wavesDepth.load();
-    to.wavesFeedback = from.wavesFeedback.load();
-    to.wavesSpread = from.wavesSpread.load();
-    to.cutoffHz = from.cutoffHz.load();
-    to.resonance = from.resonance.load();
-    to.slope = from.slope.load();
-    to.lfoShape = from.lfoShape.load();
-    to.lfoRate = from.lfoRate.load();
-    to.lfoDepth = from.lfoDepth.load();
-    to.spaceMode = from.spaceMode.load();
-    to.preDelayMs = from.preDelayMs.load();
-    to.damp = from.damp.load();
-    to.tone = from.tone.load();
-    to.wet = from.wet.load();
-}
 
 // Noise with two tones, loud enough to drive the console's curves.
 juce::AudioBuffer<float> programme (int channels, int samples, double sampleRate)
@@ -82,7 +62,7 @@ TEST_P (OptimisedEngineTest, MatchesTheStraightforwardEngine)
     fast.seedRandom (randomSeed);
     fast.prepare (c.sampleRate, c.blockSize, c.channels);
     reference::MorvekUnderwaterEffect slow (randomSeed);
-    copySettings (fast, slow);
+    reference::copySettings (fast, slow);
     slow.prepare (c.sampleRate, c.blockSize, c.channels);
 
     const int length = (int) (3.0 * c.sampleRate);

@@ -92,7 +92,6 @@ TEST_F (ParameterSetTest, HostSeesTwentyParametersInOrderWithTheirDefaults)
 {
     const auto& parameters = processor.getParameters();
     ASSERT_EQ (parameters.size(), (int) std::size (parameterTable));
-    ASSERT_EQ (kAllParamIDs.size(), std::size (parameterTable));
 
     for (size_t i = 0; i < std::size (parameterTable); ++i)
     {
@@ -102,7 +101,6 @@ TEST_F (ParameterSetTest, HostSeesTwentyParametersInOrderWithTheirDefaults)
         SCOPED_TRACE (expected.id);
 
         EXPECT_EQ (parameter->getParameterID(), juce::String (expected.id));
-        EXPECT_EQ (kAllParamIDs[i].get(), juce::String (expected.id));
         EXPECT_EQ (parameter->getName (100), juce::String (expected.name));
         EXPECT_EQ (parameter->getVersionHint(), 1);
         EXPECT_TRUE (parameter->isAutomatable());
@@ -150,7 +148,7 @@ TEST_F (ParameterSetTest, ValueTextAndSkewFollowTheParameterKind)
     }
 
     // Skew 0.3 puts about 0.17 Hz at the middle of the 0.01 to 20 Hz travel.
-    auto* rate = processor.apvts.getParameter (wavesRateID);
+    auto* rate = processor.apvts.getParameter ("wavesRate");
     EXPECT_NEAR (rate->convertFrom0to1 (0.5f), 0.01f + 19.99f * std::pow (0.5f, 1.0f / 0.3f), 0.002f);
 }
 
@@ -168,19 +166,9 @@ TEST_F (ParameterSetTest, TextIsReadInTheParametersOwnUnit)
         EXPECT_NEAR (parameter->convertFrom0to1 (parameter->getValueForText (c.text)), c.value, 1.0e-4f) << c.id;
     }
 }
-// The hand-written constants and the README name the parameters the table lays out.
-TEST (ParameterTableTest, TheConstantsAndTheReadmeFollowTheTable)
+// The README names the parameters the table lays out.
+TEST (ParameterTableTest, TheReadmeFollowsTheTable)
 {
-    const std::pair<const juce::String&, const juce::String&> constants[] {
-        { onID, onName }, { inputID, inputName }, { mixID, mixName }, { outputID, outputName },
-        { wavesModeID, wavesModeName }, { wavesRateID, wavesRateName }, { wavesDepthID, wavesDepthName },
-        { wavesFeedbackID, wavesFeedbackName }, { wavesSpreadID, wavesSpreadName }, { depthID, depthName },
-        { resonanceID, resonanceName }, { slopeID, slopeName }, { lfoShapeID, lfoShapeName }, { lfoRateID, lfoRateName },
-        { lfoDepthID, lfoDepthName }, { spaceModeID, spaceModeName }, { preDelayID, preDelayName }, { dampID, dampName },
-        { toneID, toneName }, { wetID, wetName },
-    };
-    ASSERT_EQ (std::size (constants), kParameterTable.size());
-
     // Rows of the table under "## Parameters": | `id` | Name | Range | Default | What it does |
     const auto readme = juce::File (MORVEK_README).loadFileAsString();
     const auto section = readme.fromFirstOccurrenceOf ("\n## Parameters\n", false, false).upToFirstOccurrenceOf ("\n## ", false, false);
@@ -194,9 +182,6 @@ TEST (ParameterTableTest, TheConstantsAndTheReadmeFollowTheTable)
     {
         const auto& spec = kParameterTable[i];
         SCOPED_TRACE (spec.id);
-        EXPECT_EQ (constants[i].first, juce::String (spec.id));
-        EXPECT_EQ (constants[i].second, juce::String (spec.name));
-        EXPECT_EQ (kAllParamIDs[i].get(), juce::String (spec.id));
         const auto cells = juce::StringArray::fromTokens (readmeRows[(int) i], "|", "");
         ASSERT_GE (cells.size(), 3);
         EXPECT_EQ (cells[1].trim(), "`" + juce::String (spec.id) + "`");
@@ -205,7 +190,7 @@ TEST (ParameterTableTest, TheConstantsAndTheReadmeFollowTheTable)
 }
 
 // Every engine setting follows its parameter: a new processor sounds as one
-// whose twenty parameters were each moved away and set back to their defaults
+// whose parameters were each moved away and set back to their defaults
 // by hand after preparation.
 TEST (ParameterTableTest, ANewProcessorSoundsAsOneSetToEveryDefault)
 {

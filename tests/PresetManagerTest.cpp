@@ -126,10 +126,10 @@ TEST_F (PresetManagerTest, AFactoryPresetSetsItsValuesAndBecomesCurrent)
     EXPECT_EQ (manager.currentPresetName, juce::String ("005 - Morvek's Lair"));
     EXPECT_EQ (manager.currentPresetIndex, 4);
     EXPECT_EQ ((int) storedIndex(), 4);
-    EXPECT_EQ (value (lfoShapeID), 4.0f);
-    EXPECT_EQ (value (toneID), -40.0f);
-    EXPECT_EQ (value (wavesFeedbackID), 70.0f);
-    EXPECT_EQ (processor.engine.lfoShape.load(), 4);   // the engine hears of it at once
+    EXPECT_EQ (value ("lfoShape"), 4.0f);
+    EXPECT_EQ (value ("tone"), -40.0f);
+    EXPECT_EQ (value ("wavesFeedback"), 70.0f);
+    EXPECT_EQ (processor.engine.settings.choice (EngineSetting::lfoShape), 4);   // the engine hears of it at once
 
     for (const int outside : { -1, 250, 1000 })
     {
@@ -144,7 +144,7 @@ TEST_F (PresetManagerTest, TheStoredIndexPicksTheCurrentPresetWithoutTouchingPar
     const struct { int stored; int index; const char* name; } cases[] {
         { 4, 4, "005 - Morvek's Lair" }, { 300, -1, "Default" }, { -7, -1, "Default" }, { 249, 249, "250 - Endless Maelstrom" },
     };
-    set (wetID, 12.0f);
+    set ("wet", 12.0f);
     for (const auto& c : cases)
     {
         processor.apvts.state.setProperty ("presetIndex", c.stored, nullptr);
@@ -152,22 +152,22 @@ TEST_F (PresetManagerTest, TheStoredIndexPicksTheCurrentPresetWithoutTouchingPar
         reopened.restoreCurrentPresetFromState();
         EXPECT_EQ (reopened.currentPresetIndex, c.index) << c.stored;
         EXPECT_EQ (reopened.currentPresetName, juce::String (c.name)) << c.stored;
-        EXPECT_EQ (value (wetID), 12.0f);
+        EXPECT_EQ (value ("wet"), 12.0f);
     }
 }
 
-TEST_F (PresetManagerTest, TheDefaultSoundResetsAllTwentyParameters)
+TEST_F (PresetManagerTest, TheDefaultSoundResetsEveryParameter)
 {
     manager.loadFactoryPreset (4);
-    set (onID, 0.0f);
-    set (inputID, 5.0f);
-    set (mixID, 20.0f);
-    set (outputID, -8.0f);
+    set ("on", 0.0f);
+    set ("input", 5.0f);
+    set ("mix", 20.0f);
+    set ("output", -8.0f);
     manager.loadDefaultPreset();
 
     QMMorvekUnderwaterEffectAudioProcessor fresh;
-    for (const juce::String& id : kAllParamIDs)
-        EXPECT_EQ (value (id), fresh.apvts.getRawParameterValue (id)->load()) << id;
+    for (const auto& spec : kParameterTable)
+        EXPECT_EQ (value (spec.id), fresh.apvts.getRawParameterValue (spec.id)->load()) << spec.id;
     EXPECT_EQ (manager.currentPresetName, juce::String ("Default"));
     EXPECT_EQ ((int) storedIndex(), -1);
 }
@@ -175,7 +175,7 @@ TEST_F (PresetManagerTest, TheDefaultSoundResetsAllTwentyParameters)
 TEST_F (PresetManagerTest, SavingWritesAUserFileWithoutMappings)
 {
     processor.midiLearn.saveToState();   // the live state carries an (empty) mappings element
-    set (depthID, 42.0f);
+    set ("depth", 42.0f);
     const struct { const char* chosen; const char* written; } cases[] {
         { "Warm Hall", "Warm Hall.mrvk" }, { "My Sound.txt", "My Sound.mrvk" }, { "Loud.MRVK", "Loud.MRVK" },
     };
@@ -210,13 +210,13 @@ TEST_F (PresetManagerTest, UserFilesApplyChildrenAfterAttributesAndClampValues)
     manager.loadFactoryPreset (0);
     ASSERT_TRUE (manager.loadUserPreset (file));
 
-    EXPECT_EQ (value (wetID), 60.0f);
-    EXPECT_EQ (value (mixID), 100.0f);
-    EXPECT_EQ (value (depthID), 0.0f);     // not a number counts as 0
-    EXPECT_EQ (value (resonanceID), 0.0f); // nor does "nan"
-    EXPECT_EQ (value (inputID), processor.apvts.getParameterRange (inputID).end);
-    EXPECT_EQ (value (slopeID), 2.0f);     // choices round to the nearest entry
-    EXPECT_EQ (value (toneID), -30.0f);    // unmentioned: kept from preset 1
+    EXPECT_EQ (value ("wet"), 60.0f);
+    EXPECT_EQ (value ("mix"), 100.0f);
+    EXPECT_EQ (value ("depth"), 0.0f);     // not a number counts as 0
+    EXPECT_EQ (value ("resonance"), 0.0f); // nor does "nan"
+    EXPECT_EQ (value ("input"), processor.apvts.getParameterRange ("input").end);
+    EXPECT_EQ (value ("slope"), 2.0f);     // choices round to the nearest entry
+    EXPECT_EQ (value ("tone"), -30.0f);    // unmentioned: kept from preset 1
     EXPECT_EQ (manager.currentPresetName, juce::String ("Mine"));
     EXPECT_EQ (manager.currentPresetIndex, -1);
     EXPECT_EQ ((int) storedIndex(), -1);
@@ -235,11 +235,11 @@ TEST_F (PresetManagerTest, RejectedUserFilesChangeNothing)
         folder.getFile().getChildFile ("Missing.mrvk"),
     };
     manager.loadFactoryPreset (4);
-    const float wetBefore = value (wetID);
+    const float wetBefore = value ("wet");
     for (const auto& file : files)
     {
         EXPECT_FALSE (manager.loadUserPreset (file)) << file.getFileName();
-        EXPECT_EQ (value (wetID), wetBefore);
+        EXPECT_EQ (value ("wet"), wetBefore);
         EXPECT_EQ (manager.currentPresetIndex, 4);
     }
 }

@@ -57,10 +57,10 @@ TEST_F (ProcessorFrameTest, SwitchedOffGivesTheExactInputAfterTheTwelveMilliseco
     {
         SCOPED_TRACE (rate);
         prepare (rate, 4096);
-        set (inputID, 9.0f);
-        set (outputID, -6.0f);
-        set (mixID, 40.0f);
-        set (onID, 0.0f);
+        set ("input", 9.0f);
+        set ("output", -6.0f);
+        set ("mix", 40.0f);
+        set ("on", 0.0f);
 
         const int ramp = (int) std::floor (0.012 * rate);
         auto buffer = noise (2, 4096);
@@ -69,16 +69,16 @@ TEST_F (ProcessorFrameTest, SwitchedOffGivesTheExactInputAfterTheTwelveMilliseco
 
         EXPECT_GT (maxDifference (buffer, input, 0, ramp / 2), 0.01f);
         EXPECT_EQ (maxDifference (buffer, input, ramp, 4096), 0.0f);
-        set (onID, 1.0f);
+        set ("on", 1.0f);
     }
 }
 
 // Each switch is an equal-power crossfade: halfway, sin + cos of pi/4 = sqrt 2.
 TEST_F (ProcessorFrameTest, OnOffCrossfadeIsEqualPower)
 {
-    set (mixID, 0.0f);
+    set ("mix", 0.0f);
     prepare (48000.0, 2048);
-    set (onID, 0.0f);
+    set ("on", 0.0f);
 
     juce::AudioBuffer<float> buffer (2, 2048);
     for (int ch = 0; ch < 2; ++ch)
@@ -92,9 +92,9 @@ TEST_F (ProcessorFrameTest, OnOffCrossfadeIsEqualPower)
 
 TEST_F (ProcessorFrameTest, MixZeroGivesTheGainedInputAlone)
 {
-    set (mixID, 0.0f);
-    set (inputID, 6.0f);
-    set (outputID, -12.0f);
+    set ("mix", 0.0f);
+    set ("input", 6.0f);
+    set ("output", -12.0f);
     prepare (44100.0, 512);
 
     auto buffer = noise (2, 512);
@@ -115,7 +115,7 @@ TEST_F (ProcessorFrameTest, MixZeroGivesTheGainedInputAlone)
 
 TEST_F (ProcessorFrameTest, OutputLevelRisesToThePeakAndDecaysFifteenPercentPerBlock)
 {
-    set (mixID, 0.0f);
+    set ("mix", 0.0f);
     prepare (48000.0, 256);
 
     juce::AudioBuffer<float> buffer (2, 256);
@@ -141,8 +141,8 @@ TEST_F (ProcessorFrameTest, OutputLevelRisesToThePeakAndDecaysFifteenPercentPerB
 
 TEST_F (ProcessorFrameTest, ALongerBlockThanPreparedIsProcessedInFull)
 {
-    set (mixID, 0.0f);
-    set (inputID, -6.0f);
+    set ("mix", 0.0f);
+    set ("input", -6.0f);
     prepare (48000.0, 512);
 
     auto buffer = noise (2, 4096);
@@ -156,7 +156,7 @@ TEST_F (ProcessorFrameTest, ALongerBlockThanPreparedIsProcessedInFull)
 
 TEST_F (ProcessorFrameTest, ABlockBeforeAnyPreparationTriggersOne)
 {
-    set (mixID, 0.0f);
+    set ("mix", 0.0f);
     auto buffer = noise (2, 128);
     const auto input = buffer;
     process (buffer);
@@ -166,7 +166,7 @@ TEST_F (ProcessorFrameTest, ABlockBeforeAnyPreparationTriggersOne)
 // A fresh preparation starts at the current "on" state: no fade-in from silence.
 TEST_F (ProcessorFrameTest, PreparationStartsTheRampAtTheCurrentOnState)
 {
-    set (onID, 0.0f);
+    set ("on", 0.0f);
     prepare (48000.0, 256);
     auto buffer = noise (2, 256);
     const auto input = buffer;
@@ -176,8 +176,8 @@ TEST_F (ProcessorFrameTest, PreparationStartsTheRampAtTheCurrentOnState)
 
 TEST_F (ProcessorFrameTest, MonoLayoutProcessesItsOneChannel)
 {
-    set (mixID, 0.0f);
-    set (outputID, -6.0f);
+    set ("mix", 0.0f);
+    set ("output", -6.0f);
     prepare (44100.0, 256, 1);
     auto buffer = noise (1, 256);
     const auto input = buffer;
@@ -195,26 +195,26 @@ TEST_F (ProcessorFrameTest, DepthReachesTheEngineAsACutoffFrequency)
     };
     for (const auto& c : cases)
     {
-        set (depthID, c.depth);
-        EXPECT_NEAR (processor.engine.cutoffHz.load(), c.cutoffHz, c.tolerance) << "depth " << c.depth;
+        set ("depth", c.depth);
+        EXPECT_NEAR (processor.engine.settings[EngineSetting::cutoffHz].load(), c.cutoffHz, c.tolerance) << "depth " << c.depth;
     }
 }
 
 TEST_F (ProcessorFrameTest, ParameterChangesReachTheEngineSettings)
 {
-    set (slopeID, 2.0f);
-    set (lfoShapeID, 4.0f);
-    set (spaceModeID, 5.0f);
-    set (wavesRateID, 3.5f);
-    set (preDelayID, 120.0f);
-    set (toneID, -30.0f);
+    set ("slope", 2.0f);
+    set ("lfoShape", 4.0f);
+    set ("spaceMode", 5.0f);
+    set ("wavesRate", 3.5f);
+    set ("preDelay", 120.0f);
+    set ("tone", -30.0f);
 
-    EXPECT_EQ (processor.engine.slope.load(), 2);
-    EXPECT_EQ (processor.engine.lfoShape.load(), 4);
-    EXPECT_EQ (processor.engine.spaceMode.load(), 5);
-    EXPECT_FLOAT_EQ (processor.engine.wavesRate.load(), 3.5f);
-    EXPECT_FLOAT_EQ (processor.engine.preDelayMs.load(), 120.0f);
-    EXPECT_FLOAT_EQ (processor.engine.tone.load(), -30.0f);
+    EXPECT_EQ (processor.engine.settings.choice (EngineSetting::slope), 2);
+    EXPECT_EQ (processor.engine.settings.choice (EngineSetting::lfoShape), 4);
+    EXPECT_EQ (processor.engine.settings.choice (EngineSetting::spaceMode), 5);
+    EXPECT_FLOAT_EQ (processor.engine.settings[EngineSetting::wavesRate].load(), 3.5f);
+    EXPECT_FLOAT_EQ (processor.engine.settings[EngineSetting::preDelayMs].load(), 120.0f);
+    EXPECT_FLOAT_EQ (processor.engine.settings[EngineSetting::tone].load(), -30.0f);
 }
 
 // A host or automation can leave NaN in the value the processor reads (a NaN
@@ -251,11 +251,11 @@ TEST_F (ProcessorFrameTest, ANonFiniteValueReadsAsTheDefaultOrTheNearerRangeEnd)
         }
     };
 
-    for (const juce::String& id : kAllParamIDs)
+    for (const auto& spec : kParameterTable)
         for (const float bad : { nan, inf, -inf })
         {
             Instance poisoned (input), clean (input);
-            auto* parameter = clean.processor.apvts.getParameter (id);
+            auto* parameter = clean.processor.apvts.getParameter (spec.id);
             const auto& range = parameter->getNormalisableRange();
             const float sanitised = std::isnan (bad) ? parameter->convertFrom0to1 (parameter->getDefaultValue())
                                                      : (bad > 0.0f ? range.end : range.start);
@@ -265,14 +265,14 @@ TEST_F (ProcessorFrameTest, ANonFiniteValueReadsAsTheDefaultOrTheNearerRangeEnd)
             {
                 if (block == 1)
                 {
-                    poisoned.processor.apvts.getRawParameterValue (id)->store (bad);
+                    poisoned.processor.apvts.getRawParameterValue (spec.id)->store (bad);
                     poisoned.processor.updateParameters();
-                    clean.set (id, sanitised);
+                    clean.set (spec.id, sanitised);
                 }
                 if (block == 2)
                 {
-                    poisoned.set (id, normal);
-                    clean.set (id, normal);
+                    poisoned.set (spec.id, normal);
+                    clean.set (spec.id, normal);
                 }
                 poisoned.processBlock (block);
                 clean.processBlock (block);
@@ -282,11 +282,11 @@ TEST_F (ProcessorFrameTest, ANonFiniteValueReadsAsTheDefaultOrTheNearerRangeEnd)
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < poisoned.output.getNumSamples(); ++i)
                     nonFinite += std::isfinite (poisoned.output.getSample (ch, i)) ? 0 : 1;
-            EXPECT_EQ (nonFinite, 0) << id << " = " << bad;
+            EXPECT_EQ (nonFinite, 0) << spec.id << " = " << bad;
             for (int ch = 0; ch < 2; ++ch)
                 EXPECT_EQ (std::memcmp (poisoned.output.getReadPointer (ch), clean.output.getReadPointer (ch),
                                         sizeof (float) * (size_t) poisoned.output.getNumSamples()), 0)
-                    << id << " = " << bad << ", channel " << ch;
+                    << spec.id << " = " << bad << ", channel " << ch;
         }
 }
 } // namespace

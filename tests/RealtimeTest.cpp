@@ -73,11 +73,11 @@ TEST (RealtimeTest, ProcessBlockAllocatesNothingInTheSteadyState)
     for (int block = 0; block < 200; ++block)
     {
         if (block == 50)
-            setParameter (processor, onID, 0.0f);      // a crossfade
+            setParameter (processor, "on", 0.0f);      // a crossfade
         if (block == 100)
-            setParameter (processor, slopeID, 2.0f);   // settings change mid-stream
+            setParameter (processor, "slope", 2.0f);   // settings change mid-stream
         if (block == 120)
-            setParameter (processor, onID, 1.0f);
+            setParameter (processor, "on", 1.0f);
         fill();
         juce::AudioBuffer<float> shorter (buffer.getArrayOfWritePointers(), 2, 0, 100);
         {
@@ -124,9 +124,9 @@ protected:
         reference.prepareToPlay (48000.0, preparedBlock);
         for (auto* p : { &processor, &reference })
         {
-            setParameter (*p, wetID, 80.0f);
-            setParameter (*p, inputID, 3.0f);
-            setParameter (*p, mixID, 70.0f);
+            setParameter (*p, "wet", 80.0f);
+            setParameter (*p, "input", 3.0f);
+            setParameter (*p, "mix", 70.0f);
             // A block of the prepared size first, so that the reverb carries a tail into the next.
             auto buffer = noise (2, preparedBlock);
             juce::MidiBuffer midi;

@@ -21,7 +21,7 @@ float floorAt (juce::int64 sample)
     return (float) (sample % 2 == 0 ? 1.0e-15 : -1.0e-15);
 }
 
-using Settings = std::vector<std::pair<EngineSetting, float>>;
+using Settings = std::vector<std::pair<const char*, float>>;   // by parameter ID
 
 Settings factoryPreset (int index)
 {
@@ -29,8 +29,8 @@ Settings factoryPreset (int index)
     const auto xml = juce::parseXML (EmbeddedFile::find (catalogue[(size_t) index].filename).asText());
     Settings settings;
     for (const auto& spec : kParameterTable)
-        if (spec.drives != EngineSetting::none)
-            settings.emplace_back (spec.drives, (float) xml->getDoubleAttribute (spec.id, spec.defaultValue));
+        if (spec.drives)
+            settings.emplace_back (spec.id, (float) xml->getDoubleAttribute (spec.id, spec.defaultValue));
     return settings;
 }
 
@@ -38,8 +38,8 @@ std::unique_ptr<MorvekUnderwaterEffect> engineWith (const Settings& settings, in
 {
     auto engine = std::make_unique<MorvekUnderwaterEffect>();
     EngineFixture::useProcessorDefaults (*engine);
-    for (const auto& [setting, value] : settings)
-        QMMorvekUnderwaterEffectAudioProcessor::applyEngineSetting (*engine, setting, value);
+    for (const auto& [id, value] : settings)
+        QMMorvekUnderwaterEffectAudioProcessor::applyEngineSetting (*engine, parameterSpec (id), value);
     engine->setGlideSeconds (QMMorvekUnderwaterEffectAudioProcessor::engineGlideSeconds());
     engine->seedRandom (randomSeed);
     engine->allowResting (mayRest);
@@ -141,7 +141,7 @@ double expectRestingChangesNothing (const Run& run)
 
     EXPECT_LE (result.worstDifference, tolerance);
     EXPECT_EQ (result.samplesOffTheFloor, 0);
-    if (! (resting->wavesFeedback.load() < WavesStage::selfSustainingFeedbackPercent))
+    if (! (resting->settings[EngineSetting::wavesFeedback].load() < WavesStage::selfSustainingFeedbackPercent))
     {
         EXPECT_EQ (result.restedSamples, 0) << "a resonator that sustains itself rested";
     }
@@ -252,7 +252,7 @@ juce::AudioBuffer<float> musicThenSilence (double musicSeconds, double silenceSe
 }
 
 // The random LFO shows any step of its sequence that resting skipped or added.
-const Settings randomLfo { { EngineSetting::lfoShape, 4.0f }, { EngineSetting::lfoRate, 7.0f }, { EngineSetting::lfoDepth, 70.0f } };
+const Settings randomLfo { { "lfoShape", 4.0f }, { "lfoRate", 7.0f }, { "lfoDepth", 70.0f } };
 
 TEST (RestingEngineTest, MovesEveryPhaseOnAsIfItHadRun)
 {
@@ -293,7 +293,7 @@ TEST (RestingEngineTest, AGlideWakesItAndItRestsAgainOnceTheGlideIsOver)
     ASSERT_TRUE (resting->isResting());
 
     for (auto* engine : { resting.get(), running.get() })
-        engine->cutoffHz = 3000.0f;
+        engine->settings[EngineSetting::cutoffHz] = 3000.0f;
     juce::AudioBuffer<float> silence (2, 256);
     silence.clear();
     const juce::int64 start = input.getNumSamples();
@@ -308,5 +308,38 @@ TEST (RestingEngineTest, AGlideWakesItAndItRestsAgainOnceTheGlideIsOver)
     EXPECT_TRUE (resting->isResting());
     EXPECT_LE (after.worstDifference, tolerance);
     EXPECT_EQ (after.samplesOffTheFloor, 0);
+}
+
+// Whatever setting starts a glide keeps the engine awake until the glide is
+// over, so that no glide is cut short by a rest; each is changed in turn, to
+// a value well inside its range.
+TEST (RestingEngineTest, EverySettingThatGlidesWakesItUntilItsGlideIsOver)
+{
+    auto engine = engineWith ({}, 256, true);
+    juce::AudioBuffer<float> input = musicThenSilence (1.5, 40.0);
+    EngineFixture::forEachBlock (input, { 256 }, [&] (juce::AudioBuffer<float>& block) { engine->process (block); });
+    ASSERT_TRUE (engine->isResting());
+
+    juce::AudioBuffer<float> silence (2, 256);
+    for (const auto& spec : kParameterTable)
+    {
+        if (! spec.drives || spec.glideMs == 0.0f)
+            continue;
+        SCOPED_TRACE (spec.id);
+        const float middle = spec.isWholeNumber() ? std::floor ((spec.start + spec.end) / 2) : (spec.start + spec.end) / 2;
+        QMMorvekUnderwaterEffectAudioProcessor::applyEngineSetting (*engine, spec, middle != spec.defaultValue ? middle : spec.start);
+        silence.clear();
+        engine->process (silence);
+        EXPECT_FALSE (engine->isResting());
+
+        // Back to the default, then a second of silence: both glides are long over.
+        QMMorvekUnderwaterEffectAudioProcessor::applyEngineSetting (*engine, spec, spec.defaultValue);
+        for (int block = 0; block < (int) sampleRate / 256; ++block)
+        {
+            silence.clear();
+            engine->process (silence);
+        }
+        EXPECT_TRUE (engine->isResting());
+    }
 }
 } // namespace

@@ -88,11 +88,11 @@ protected:
         for (auto* e : { &withReverb, &dryOnly })
         {
             useProcessorDefaults (*e);
-            e->preDelayMs = preDelayMs;
+            e->settings[EngineSetting::preDelayMs] = preDelayMs;
             e->prepare (48000.0, input.getNumSamples(), input.getNumChannels());
         }
-        withReverb.wet = 100.0f;
-        dryOnly.wet = 0.0f;
+        withReverb.settings[EngineSetting::wet] = 100.0f;
+        dryOnly.settings[EngineSetting::wet] = 0.0f;
 
         auto out = input;
         processDifference (withReverb, dryOnly, out);
@@ -118,12 +118,12 @@ TEST_F (ReverbPathTest, PreDelayShiftsTheReturnByWholeSamples)
 TEST_F (ReverbPathTest, WetZeroStillBuildsTheTail)
 {
     prepare (48000.0, 4800);
-    engine.wet = 0.0f;
+    engine.settings[EngineSetting::wet] = 0.0f;
     auto burst = noise (2, 4800);
     engine.process (burst);
 
-    engine.wet = 100.0f;
-    engine.wavesDepth = 0.0f;
+    engine.settings[EngineSetting::wet] = 100.0f;
+    engine.settings[EngineSetting::wavesDepth] = 0.0f;
     juce::AudioBuffer<float> silence (2, 4800);
     silence.clear();
     engine.process (silence);
@@ -143,15 +143,15 @@ TEST_F (ReverbPathTest, ToneSetsTheReturnLowPass)
 TEST_F (ReverbPathTest, ResetReappliesTheSpaceSettings)
 {
     prepare (48000.0, 256);
-    engine.spaceMode = 0;
-    engine.damp = 100.0f;
+    engine.settings[EngineSetting::spaceMode] = 0;
+    engine.settings[EngineSetting::damp] = 100.0f;
     auto buffer = noise (2, 256);
     engine.process (buffer);
     EXPECT_NEAR (engine.getHall().getGainHigh(), 0.3798718f, 2.0e-6f);
 
     engine.reset();
     EXPECT_NEAR (engine.getHall().getGainHigh(), 0.3798718f, 2.0e-6f);   // reset keeps the gains
-    engine.spaceMode = 5;
+    engine.settings[EngineSetting::spaceMode] = 5;
     engine.process (buffer);
     EXPECT_NEAR (engine.getHall().getGainHigh(), 0.8860409f, 2.0e-6f);
 }

@@ -41,8 +41,8 @@ protected:
     std::vector<float> allValues (QMMorvekUnderwaterEffectAudioProcessor& p) const
     {
         std::vector<float> values;
-        for (const juce::String& id : kAllParamIDs)
-            values.push_back (p.apvts.getRawParameterValue (id)->load());
+        for (const auto& spec : kParameterTable)
+            values.push_back (p.apvts.getRawParameterValue (spec.id)->load());
         return values;
     }
 
@@ -60,13 +60,15 @@ protected:
 
 TEST_F (StatePersistenceTest, ARoundTripRestoresValuesMappingsAndPresetIndex)
 {
-    const std::pair<juce::String, float> changes[] {
-        { onID, 0.0f }, { inputID, -3.5f }, { mixID, 62.5f }, { outputID, 4.0f }, { wavesModeID, 3.0f },
-        { wavesRateID, 2.5f }, { wavesDepthID, 10.0f }, { wavesFeedbackID, 55.0f }, { wavesSpreadID, 90.0f },
-        { depthID, 33.0f }, { resonanceID, 71.0f }, { slopeID, 2.0f }, { lfoShapeID, 4.0f }, { lfoRateID, 7.5f },
-        { lfoDepthID, 12.0f }, { spaceModeID, 5.0f }, { preDelayID, 120.5f }, { dampID, 5.0f }, { toneID, -60.0f },
-        { wetID, 80.0f },
-    };
+    // Every parameter well away from its default, on its own grid.
+    std::vector<std::pair<juce::String, float>> changes;
+    for (const auto& spec : kParameterTable)
+    {
+        auto* parameter = processor.apvts.getParameter (spec.id);
+        const float away = parameter->convertFrom0to1 (parameter->getDefaultValue() < 0.5f ? 0.8f : 0.2f);
+        ASSERT_NE (away, spec.defaultValue) << spec.id;
+        changes.emplace_back (spec.id, away);
+    }
     for (const auto& [id, v] : changes)
         set (id, v);
     addMappingsThroughState ("");
@@ -89,10 +91,15 @@ TEST_F (StatePersistenceTest, ARoundTripRestoresValuesMappingsAndPresetIndex)
     EXPECT_EQ ((int) restored.apvts.state.getProperty ("presetIndex"), 42);
     const auto& mappings = restored.midiLearn.getMappings();
     ASSERT_EQ (mappings.size(), 2u);
-    EXPECT_EQ (mappings[0].param, mixID);
+    EXPECT_EQ (mappings[0].param, "mix");
     EXPECT_EQ (mappings[1].cc, 74);
     EXPECT_EQ (mappings[1].ch, 16);
-    EXPECT_EQ (restored.engine.slope.load(), 2);   // the engine follows the restored values
+    for (const auto& spec : kParameterTable)   // the engine follows the restored values
+        if (spec.drives)
+        {
+            EXPECT_FLOAT_EQ (restored.engine.settings.get (*spec.drives),
+                             spec.engineValue (restored.apvts.getRawParameterValue (spec.id)->load())) << spec.id;
+        }
 }
 
 TEST_F (StatePersistenceTest, SavedDocumentEndsWithTheMappingsAndKeepsUnknownContent)
@@ -108,22 +115,22 @@ TEST_F (StatePersistenceTest, SavedDocumentEndsWithTheMappingsAndKeepsUnknownCon
     ASSERT_NE (xml->getChildByName ("FOO"), nullptr);
     EXPECT_EQ (xml->getChildByName ("FOO")->getStringAttribute ("value"), juce::String ("nan"));   // not a parameter's
     EXPECT_EQ (xml->getChildElement (xml->getNumChildElements() - 1)->getTagName(), juce::String ("MIDI_MAPPINGS"));
-    EXPECT_EQ (xml->getNumChildElements(), 20 + 3);
+    EXPECT_EQ (xml->getNumChildElements(), (int) kParameterTable.size() + 3);
 }
 
 TEST_F (StatePersistenceTest, LowerCaseRootIsAccepted)
 {
     restore (processor, envelope ("<parameters><PARAM id=\"depth\" value=\"12.5\"/></parameters>"));
-    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (depthID)->load(), 12.5f);
+    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("depth")->load(), 12.5f);
 }
 
 TEST_F (StatePersistenceTest, AnEmptyDocumentGivesDefaultsAndNoMappings)
 {
     addMappingsThroughState ("<MAP cc=\"7\" ch=\"1\" param=\"mix\"/>");
-    set (wetID, 90.0f);
+    set ("wet", 90.0f);
     restore (processor, envelope ("<PARAMETERS/>"));
-    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (wetID)->load(), 35.0f);
-    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (depthID)->load(), 80.0f);
+    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("wet")->load(), 35.0f);
+    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("depth")->load(), 80.0f);
     EXPECT_TRUE (processor.midiLearn.getMappings().empty());
 }
 
@@ -131,7 +138,7 @@ TEST_F (StatePersistenceTest, AnEmptyDocumentGivesDefaultsAndNoMappings)
 TEST_F (StatePersistenceTest, ForeignOrBrokenBlocksChangeNothing)
 {
     addMappingsThroughState ("<MAP cc=\"7\" ch=\"1\" param=\"mix\"/>");
-    set (wetID, 90.0f);
+    set ("wet", 90.0f);
     const auto good = save();
 
     auto wrongMagic = good;
@@ -155,26 +162,26 @@ TEST_F (StatePersistenceTest, ForeignOrBrokenBlocksChangeNothing)
     for (const auto& [what, block] : cases)
     {
         restore (processor, block);
-        EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (wetID)->load(), 90.0f) << what;
+        EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("wet")->load(), 90.0f) << what;
         ASSERT_EQ (processor.midiLearn.getMappings().size(), 1u) << what;
     }
     prepare (48000.0, 32);
-    EXPECT_FLOAT_EQ (respondsTo (0xB0, 7, mixID), 0.0f);
+    EXPECT_FLOAT_EQ (respondsTo (0xB0, 7, "mix"), 0.0f);
 }
 
 TEST_F (StatePersistenceTest, MissingAndOutOfRangeValuesAreDefaultedOrClamped)
 {
-    set (resonanceID, 90.0f);
+    set ("resonance", 90.0f);
     restore (processor, envelope ("<PARAMETERS><PARAM id=\"wet\" value=\"400\"/><PARAM id=\"slope\" value=\"-3\"/>"
                                   "<PARAM id=\"mix\" value=\"33.333\"/><OTHER id=\"resonance\" value=\"nan\"/>"
                                   "<PARAM id=\"output\" value=\"-inf\"/></PARAMETERS>"));
-    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (wetID)->load(), 100.0f);
-    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (slopeID)->load(), 0.0f);
-    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (mixID)->load(), 33.33f);
-    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (depthID)->load(), 80.0f);
-    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (resonanceID)->load(), 30.0f);   // "nan" counts as missing, whatever the tag
-    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (outputID)->load(),
-                     processor.apvts.getParameterRange (outputID).start);                  // clamped like any value below
+    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("wet")->load(), 100.0f);
+    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("slope")->load(), 0.0f);
+    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("mix")->load(), 33.33f);
+    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("depth")->load(), 80.0f);
+    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("resonance")->load(), 30.0f);   // "nan" counts as missing, whatever the tag
+    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("output")->load(),
+                     processor.apvts.getParameterRange ("output").start);                  // clamped like any value below
 }
 
 // Bad entries stay in the list and are saved again, but never respond.
@@ -183,9 +190,9 @@ TEST_F (StatePersistenceTest, InvalidMappingsAreKeptButInactive)
     prepare (48000.0, 32);
     addMappingsThroughState ("<MAP cc=\"7\" ch=\"0\" param=\"mix\"/><MAP cc=\"200\" ch=\"1\" param=\"mix\"/>"
                              "<MAP cc=\"5\" ch=\"1\" param=\"nonsense\"/><MAP ch=\"1\" param=\"mix\"/><JUNK cc=\"8\" ch=\"1\" param=\"wet\"/>");
-    EXPECT_FLOAT_EQ (respondsTo (0xB0, 7, mixID), 100.0f);
-    EXPECT_FLOAT_EQ (respondsTo (0xBF, 7, mixID), 100.0f);
-    EXPECT_FLOAT_EQ (respondsTo (0xB0, 8, wetID), 0.0f);   // any tag counts as an entry
+    EXPECT_FLOAT_EQ (respondsTo (0xB0, 7, "mix"), 100.0f);
+    EXPECT_FLOAT_EQ (respondsTo (0xBF, 7, "mix"), 100.0f);
+    EXPECT_FLOAT_EQ (respondsTo (0xB0, 8, "wet"), 0.0f);   // any tag counts as an entry
 
     QMMorvekUnderwaterEffectAudioProcessor restored;
     restore (restored, save());
@@ -202,8 +209,8 @@ TEST_F (StatePersistenceTest, TheLaterOfTwoMappingsForOneControllerWins)
     prepare (48000.0, 32);
     addMappingsThroughState ("<MAP cc=\"7\" ch=\"1\" param=\"mix\"/><MAP cc=\"7\" ch=\"1\" param=\"wet\"/>");
     EXPECT_EQ (processor.midiLearn.getMappings().size(), 2u);
-    EXPECT_FLOAT_EQ (respondsTo (0xB0, 7, wetID), 0.0f);
-    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue (mixID)->load(), 100.0f);
+    EXPECT_FLOAT_EQ (respondsTo (0xB0, 7, "wet"), 0.0f);
+    EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("mix")->load(), 100.0f);
 }
 
 // A hand-edited or merged document may hold two mappings elements: the last is
@@ -214,7 +221,7 @@ TEST_F (StatePersistenceTest, OfSeveralMappingsElementsTheLastIsUsedAndOneIsSave
                                   "<PARAM id=\"wet\" value=\"20\"/>"
                                   "<MIDI_MAPPINGS><MAP cc=\"7\" ch=\"2\" param=\"mix\"/></MIDI_MAPPINGS></PARAMETERS>"));
     ASSERT_EQ (processor.midiLearn.getMappings().size(), 1u);
-    EXPECT_EQ (processor.midiLearn.getMappings()[0].param, mixID);
+    EXPECT_EQ (processor.midiLearn.getMappings()[0].param, "mix");
 
     const auto block = save();
     const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());

@@ -40,9 +40,9 @@ protected:
         {
             PresetManager presets (processor);
             presets.loadFactoryPreset (4);
-            set (wetID, 61.5f);
-            learn (0xB0, 7, mixID);
-            learn (0xBF, 74, depthID);
+            set ("wet", 61.5f);
+            learn (0xB0, 7, "mix");
+            learn (0xBF, 74, "depth");
             return;
         }
         restore ("<parameters presetIndex=\"12\" vendor=\"kept\">"

@@ -76,11 +76,11 @@ TEST_F (TaskbarTest, PickingAnEntryLoadsIt)
 TEST_F (TaskbarTest, ReopeningShowsTheStoredPresetAndTouchesNoParameter)
 {
     presets().loadFactoryPreset (11);
-    set (wetID, 3.0f);
+    set ("wet", 3.0f);
     bar.reset();
     bar = std::make_unique<TaskbarComponent> (processor);
     EXPECT_EQ (shown(), juce::String ("012 - Riptide"));
-    EXPECT_EQ (processor.apvts.getRawParameterValue (wetID)->load(), 3.0f);
+    EXPECT_EQ (processor.apvts.getRawParameterValue ("wet")->load(), 3.0f);
 }
 
 TEST_F (TaskbarTest, MenuItemsRunTheirActions)
@@ -89,13 +89,13 @@ TEST_F (TaskbarTest, MenuItemsRunTheirActions)
     bar->onMidiLearn = [&] { ++learnCalls; };
     bar->onClearMidiMappings = [&] { ++clearCalls; };
     presets().loadFactoryPreset (3);
-    set (mixID, 55.0f);
+    set ("mix", 55.0f);
 
     bar->runMenuItem (0);   // dismissed
     EXPECT_EQ (presets().currentPresetIndex, 3);
     bar->runMenuItem (2);
     EXPECT_EQ (shown(), juce::String ("Default"));
-    EXPECT_EQ (processor.apvts.getRawParameterValue (mixID)->load(), 100.0f);
+    EXPECT_EQ (processor.apvts.getRawParameterValue ("mix")->load(), 100.0f);
     bar->runMenuItem (3);
     bar->runMenuItem (4);
     EXPECT_EQ (learnCalls, 1);
@@ -155,11 +155,11 @@ TEST_F (TaskbarTest, TheMenuListsTheUsersPresetsAndLoadsTheOneChosen)
     EXPECT_EQ (listed, juce::StringArray ({ "2 broken", "9", "10", "Reef" }));
 
     bar->runMenuItem (idOf["9"]);
-    EXPECT_EQ (processor.apvts.getRawParameterValue (wetID)->load(), 9.0f);
+    EXPECT_EQ (processor.apvts.getRawParameterValue ("wet")->load(), 9.0f);
     EXPECT_EQ (shown(), saved.tag + "9");
 
     bar->runMenuItem (idOf["2 broken"]);
-    EXPECT_EQ (processor.apvts.getRawParameterValue (wetID)->load(), 9.0f);
+    EXPECT_EQ (processor.apvts.getRawParameterValue ("wet")->load(), 9.0f);
     EXPECT_EQ (shown(), saved.tag + "9");
 
     // A file deleted after the menu opened is skipped, not loaded as nothing.
@@ -204,7 +204,7 @@ TEST_F (TaskbarTest, ARestoreKeepsTheUserPresetsNameInTheOpenBar)
     while (shown() == "012 - Riptide" && juce::Time::getMillisecondCounter() < deadline)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_EQ (shown(), saved.tag + "Night Dive");
-    EXPECT_EQ (processor.apvts.getRawParameterValue (wetID)->load(), 20.0f);
+    EXPECT_EQ (processor.apvts.getRawParameterValue ("wet")->load(), 20.0f);
 }
 
 } // namespace

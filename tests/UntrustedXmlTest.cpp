@@ -70,7 +70,7 @@ std::vector<Document> documents()
 class UntrustedXmlTest : public ProcessorFixture
 {
 protected:
-    float wet() const { return processor.apvts.getRawParameterValue (wetID)->load(); }
+    float wet() const { return processor.apvts.getRawParameterValue ("wet")->load(); }
 
     juce::TemporaryFile presetFile { ".mrvk" };
 };
@@ -80,7 +80,7 @@ TEST_F (UntrustedXmlTest, AUserPresetFileIsAppliedOnlyWhenItPassesTheGate)
     PresetManager presets (processor);
     for (const auto& document : documents())
     {
-        set (wetID, 50.0f);
+        set ("wet", 50.0f);
         presetFile.getFile().replaceWithData (document.text.data(), document.text.size());
         EXPECT_EQ (presets.loadUserPreset (presetFile.getFile()), document.accepted) << document.what;
         EXPECT_EQ (wet(), document.accepted ? 10.0f : 50.0f) << document.what;
@@ -91,7 +91,7 @@ TEST_F (UntrustedXmlTest, AHostStateIsRestoredOnlyWhenItPassesTheGate)
 {
     for (const auto& document : documents())
     {
-        set (wetID, 50.0f);
+        set ("wet", 50.0f);
         processor.apvts.state.setProperty ("presetIndex", 7, nullptr);
         juce::MemoryBlock block;
         juce::MemoryOutputStream out (block, false);

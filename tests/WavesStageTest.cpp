@@ -11,13 +11,13 @@ protected:
     {
         prepareTwin (engine, rate, blockSize, channels);
         prepareTwin (filterOnly, rate, blockSize, channels);
-        filterOnly.wavesDepth = 0.0f;
+        filterOnly.settings[EngineSetting::wavesDepth] = 0.0f;
     }
 
     static void prepareTwin (MorvekUnderwaterEffect& twin, double rate, int blockSize, int channels)
     {
         useProcessorDefaults (twin);
-        twin.wet = 0.0f;
+        twin.settings[EngineSetting::wet] = 0.0f;
         twin.prepare (rate, blockSize, channels);
     }
 
@@ -39,7 +39,7 @@ TEST_F (WavesStageTest, FeedbackAboveHalfSustainsAnOscillationBelowItDiesOut)
     for (const auto& c : cases)
     {
         prepareTwin (engine, 48000.0, 1, 1);
-        engine.wavesFeedback = c.feedbackPercent;
+        engine.settings[EngineSetting::wavesFeedback] = c.feedbackPercent;
 
         juce::AudioBuffer<float> sample (1, 1);
         float lastSecondPeak = 0.0f;
@@ -58,7 +58,7 @@ TEST_F (WavesStageTest, FeedbackAboveHalfSustainsAnOscillationBelowItDiesOut)
 TEST_F (WavesStageTest, DepthZeroMutesTheWavesPath)
 {
     prepareWaves (48000.0, 4096, 2);
-    engine.wavesDepth = 0.0f;
+    engine.settings[EngineSetting::wavesDepth] = 0.0f;
     auto buffer = noise (2, 4096);
     processWavesOnly (buffer);
     EXPECT_EQ (buffer.getMagnitude (0, 4096), 0.0f);
@@ -72,10 +72,10 @@ TEST_F (WavesStageTest, FullSpreadAddsADelayedSideAndLowersTheDirectSignal)
     MorvekUnderwaterEffect unspread, unspreadFilterOnly;
     prepareTwin (unspread, 48000.0, 4096, 2);
     prepareTwin (unspreadFilterOnly, 48000.0, 4096, 2);
-    engine.wavesSpread = 100.0f;
-    unspread.wavesSpread = 0.0f;
-    unspreadFilterOnly.wavesSpread = 0.0f;
-    unspreadFilterOnly.wavesDepth = 0.0f;
+    engine.settings[EngineSetting::wavesSpread] = 100.0f;
+    unspread.settings[EngineSetting::wavesSpread] = 0.0f;
+    unspreadFilterOnly.settings[EngineSetting::wavesSpread] = 0.0f;
+    unspreadFilterOnly.settings[EngineSetting::wavesDepth] = 0.0f;
 
     auto spread = impulse (2, 4096);
     auto plain = impulse (2, 4096);
@@ -106,8 +106,8 @@ TEST_F (WavesStageTest, SpreadIsSkippedInMonoAndAtOneHundredthOfAPercent)
         prepareTwin (engine, 48000.0, 2048, c.channels);
         MorvekUnderwaterEffect reference;
         prepareTwin (reference, 48000.0, 2048, c.channels);
-        engine.wavesSpread = c.spreadPercent;
-        reference.wavesSpread = 0.0f;
+        engine.settings[EngineSetting::wavesSpread] = c.spreadPercent;
+        reference.settings[EngineSetting::wavesSpread] = 0.0f;
 
         auto a = noise (c.channels, 2048);
         auto b = a;

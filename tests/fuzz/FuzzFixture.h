@@ -43,20 +43,20 @@ struct Snapshot
 inline Snapshot snapshot (QMMorvekUnderwaterEffectAudioProcessor& p)
 {
     Snapshot s;
-    for (const auto& id : kAllParamIDs)
-        s.values.push_back (p.apvts.getRawParameterValue (id.get())->load());
+    for (const auto& spec : kParameterTable)
+        s.values.push_back (p.apvts.getRawParameterValue (spec.id)->load());
     s.presetIndex = p.apvts.state.getProperty ("presetIndex");
     return s;
 }
 
 inline void expectParametersInRange (QMMorvekUnderwaterEffectAudioProcessor& p)
 {
-    for (const auto& id : kAllParamIDs)
+    for (const auto& spec : kParameterTable)
     {
-        const auto& range = p.apvts.getParameterRange (id.get());
-        const float value = p.apvts.getRawParameterValue (id.get())->load();
+        const auto& range = p.apvts.getParameterRange (spec.id);
+        const float value = p.apvts.getRawParameterValue (spec.id)->load();
         if (! (value >= range.start && value <= range.end))
-            fail ("parameter out of range:", id.get() + " = " + juce::String (value));
+            fail ("parameter out of range:", juce::String (spec.id) + " = " + juce::String (value));
     }
 }
 

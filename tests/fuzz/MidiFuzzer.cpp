@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     auto& p = fuzz::processor();
     static const bool mapped = [&] {
         auto& learn = p.midiLearn;
-        for (const auto& [cc, id] : { std::pair { 7, mixID }, std::pair { 74, depthID }, std::pair { 1, slopeID }, std::pair { 64, onID } })
+        for (const auto& [cc, id] : { std::pair { 7, "mix" }, std::pair { 74, "depth" }, std::pair { 1, "slope" }, std::pair { 64, "on" } })
         {
             learn.beginLearn();
             juce::MidiBuffer controller;

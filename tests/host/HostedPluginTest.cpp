@@ -1,6 +1,5 @@
 // Loads the built VST3 and LV2 bundles through JUCE's own plug-in hosting, as
 // a DAW would, rather than the classes they are made of.
-#include "plugin/ParameterIDs.h"
 #include "plugin/PluginProcessor.h"
 #include "presets/PresetManager.h"
 
@@ -27,11 +26,13 @@ const juce::String lv2Folder = juce::File (MORVEK_LV2_BUNDLE).getParentDirectory
 
 std::ostream& operator<< (std::ostream& os, const HostedFormat& f) { return os << f.formatName; }
 
-const juce::StringArray ourParameterNames {
-    onName, inputName, mixName, outputName, wavesModeName, wavesRateName, wavesDepthName,
-    wavesFeedbackName, wavesSpreadName, depthName, resonanceName, slopeName, lfoShapeName,
-    lfoRateName, lfoDepthName, spaceModeName, preDelayName, dampName, toneName, wetName
-};
+juce::StringArray ourParameterNames()
+{
+    juce::StringArray names;
+    for (const auto& spec : kParameterTable)
+        names.add (spec.name);
+    return names;
+}
 
 class HostedPluginTest : public testing::TestWithParam<HostedFormat>
 {
@@ -83,17 +84,17 @@ TEST_P (HostedPluginTest, IdentifiesItselfAsAStereoEffectWithMidiInput)
     EXPECT_TRUE (instance->acceptsMidi());
 }
 
-TEST_P (HostedPluginTest, ExposesOurTwentyAutomatableParameters)
+TEST_P (HostedPluginTest, ExposesEveryParameterOfTheTableAsAutomatable)
 {
     auto names = automatableParameterNames();
     names.removeString ("Bypass");   // the LV2 wrapper's own, from the host's "enabled" port
 
-    ASSERT_EQ (names.size(), 20) << names.joinIntoString (", ");
+    ASSERT_EQ (names.size(), (int) kParameterTable.size()) << names.joinIntoString (", ");
     if (juce::String (GetParam().formatName) == "VST3")
     {
-        EXPECT_EQ (names, ourParameterNames);   // JUCE's LV2 hosting sorts them alphabetically
+        EXPECT_EQ (names, ourParameterNames());   // JUCE's LV2 hosting sorts them alphabetically
     }
-    for (const auto& name : ourParameterNames)
+    for (const auto& name : ourParameterNames())
         EXPECT_TRUE (names.contains (name)) << name;
 }
 
@@ -141,10 +142,10 @@ TEST_P (HostedVst3Test, ReportsTheTailOfItsSettings)
     QMMorvekUnderwaterEffectAudioProcessor local;
     local.setRateAndBufferSizeDetails (44100.0, 512);
 
-    const auto setBoth = [&] (const juce::String& name, const juce::String& id, float value)
+    const auto setBoth = [&] (const char* id, float value)
     {
         for (auto* p : instance->getParameters())
-            if (p->getName (100) == name)
+            if (p->getName (100) == parameterSpec (id).name)
                 p->setValueNotifyingHost (value);
         local.apvts.getParameter (id)->setValueNotifyingHost (value);
     };
@@ -153,11 +154,11 @@ TEST_P (HostedVst3Test, ReportsTheTailOfItsSettings)
     EXPECT_NEAR (defaultTail, local.getTailLengthSeconds(), 1.0 / 44100.0);
     EXPECT_GT (defaultTail, 1.0);
 
-    setBoth (spaceModeName, spaceModeID, 1.0f);   // "Extra Long"
+    setBoth ("spaceMode", 1.0f);   // "Extra Long"
     EXPECT_NEAR (instance->getTailLengthSeconds(), local.getTailLengthSeconds(), 1.0 / 44100.0);
     EXPECT_GT (instance->getTailLengthSeconds(), defaultTail);
 
-    setBoth (wavesFeedbackName, wavesFeedbackID, 0.8f);
+    setBoth ("wavesFeedback", 0.8f);
     EXPECT_EQ (instance->getTailLengthSeconds(), std::numeric_limits<double>::infinity());
     instance->releaseResources();
 }

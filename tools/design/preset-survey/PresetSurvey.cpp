@@ -45,8 +45,8 @@ juce::AudioBuffer<float> render (Processor& processor, const juce::AudioBuffer<f
     processor.prepareToPlay (SurveyInput::sampleRate, blockSize);
     if (holdModulators)
     {
-        processor.engine.lfoDepth.store (0.0f);
-        processor.engine.wavesRate.store (0.0f);
+        processor.engine.settings[EngineSetting::lfoDepth].store (0.0f);
+        processor.engine.settings[EngineSetting::wavesRate].store (0.0f);
     }
     juce::AudioBuffer<float> output (input);
     juce::MidiBuffer noMidi;

@@ -20,7 +20,7 @@
 // the preset survey (tools/design/preset-survey) measures that they are kept.
 // Then the level rules keep each preset near the catalogue's loudness on any
 // music, which the survey measures too.
-// Presets 1, 5 and 250 are fixed sounds, given whole.
+// Presets 1, 5 and 250 are fixed sounds, given value by value.
 #include "FactoryPresetNames.h"
 #include "NamePromises.h"
 #include "plugin/ParameterTable.h"
@@ -33,8 +33,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -129,30 +131,34 @@ const std::map<std::string, Place> places {
     { "Whirlpool", { { 0.2, 0.6, 0.9, 0.8, 0.4 }, saw } },     { "Whisper", { { -0.4, 0.4, 0.3, 0.3, 0.1 }, randomShape } },
 };
 
-// The values of one preset, in the host's parameter order.
-double defaultOf (const char* id) { return parameterSpec (id).defaultValue; }
+// The index of a parameter in the table; the ID must be one of the table's.
+size_t indexOf (const char* id) { return (size_t) (&parameterSpec (id) - kParameterTable.data()); }
 
-// A preset's values in the parameters' own units and order, named as the
-// design rules below use them; a value no rule sets keeps its parameter's default.
-struct Preset
+// A preset's values in the parameters' own units, by ID, as the design rules
+// below set them; a value no rule sets keeps its parameter's default.
+class Preset
 {
-    int on = (int) defaultOf ("on");
-    double input = defaultOf ("input"), mix = defaultOf ("mix"), output = defaultOf ("output");
-    int wavesMode = (int) defaultOf ("wavesMode");
-    double wavesRate = defaultOf ("wavesRate"), wavesDepth = defaultOf ("wavesDepth"),
-           wavesFeedback = defaultOf ("wavesFeedback"), wavesSpread = defaultOf ("wavesSpread"),
-           depth = defaultOf ("depth"), resonance = defaultOf ("resonance");
-    int slope = (int) defaultOf ("slope"), lfoShape = (int) defaultOf ("lfoShape");
-    double lfoRate = defaultOf ("lfoRate"), lfoDepth = defaultOf ("lfoDepth");
-    int spaceMode = (int) defaultOf ("spaceMode");
-    double preDelay = defaultOf ("preDelay"), damp = defaultOf ("damp"), tone = defaultOf ("tone"), wet = defaultOf ("wet");
-
-    std::array<double, numParameters> inTableOrder() const
+public:
+    Preset()
     {
-        return { (double) on, input, mix, output, (double) wavesMode, wavesRate, wavesDepth, wavesFeedback,
-                 wavesSpread, depth, resonance, (double) slope, (double) lfoShape, lfoRate, lfoDepth,
-                 (double) spaceMode, preDelay, damp, tone, wet };
+        for (size_t i = 0; i < kParameterTable.size(); ++i)
+            values[i] = kParameterTable[i].defaultValue;
     }
+
+    Preset (std::initializer_list<std::pair<const char*, double>> given) : Preset()
+    {
+        for (const auto& [id, value] : given)
+            (*this)[id] = value;
+    }
+
+    double& operator[] (const char* id) { return values[indexOf (id)]; }
+    double operator[] (const char* id) const { return values[indexOf (id)]; }
+
+    // In the table's order.
+    double at (size_t index) const { return values[index]; }
+
+private:
+    std::array<double, kParameterTable.size()> values;
 };
 
 // Pairs the preset survey found alike in every measure it takes: one of each
@@ -177,11 +183,21 @@ const std::map<std::string, Separation> separations {
     { "Wandering Basin", { -1 } },    { "Tidal Lair", { -1 } },
 };
 
-// Given whole: the first preset, the plug-in's namesake and the last.
+// Given whole: the first preset, the plug-in's namesake and the last. The
+// frame ("on", "input", "output") stays at its defaults.
 const std::map<int, Preset> fixedPresets {
-    { 1, { 1, 0, 100, 0, 0, 0.15, 45, 25, 60, 80, 30, 2, 0, 0.10, 55, 4, 40, 75, -30, 55 } },
-    { 5, { 1, 0, 100, 0, 0, 0.40, 65, 70, 55, 75, 50, 2, 4, 0.30, 65, 4, 50, 70, -40, 55 } },
-    { 250, { 1, 0, 90, 0, 1, 0.16, 32, 30, 71, 92, 43, 1, 0, 0.06, 36, 2, 10, 52, -31, 61 } },
+    { 1, { { "mix", 100 }, { "wavesMode", 0 }, { "wavesRate", 0.15 }, { "wavesDepth", 45 }, { "wavesFeedback", 25 },
+           { "wavesSpread", 60 }, { "depth", 80 }, { "resonance", 30 }, { "slope", 2 }, { "lfoShape", 0 },
+           { "lfoRate", 0.10 }, { "lfoDepth", 55 }, { "spaceMode", 4 }, { "preDelay", 40 }, { "damp", 75 },
+           { "tone", -30 }, { "wet", 55 } } },
+    { 5, { { "mix", 100 }, { "wavesMode", 0 }, { "wavesRate", 0.40 }, { "wavesDepth", 65 }, { "wavesFeedback", 70 },
+           { "wavesSpread", 55 }, { "depth", 75 }, { "resonance", 50 }, { "slope", 2 }, { "lfoShape", 4 },
+           { "lfoRate", 0.30 }, { "lfoDepth", 65 }, { "spaceMode", 4 }, { "preDelay", 50 }, { "damp", 70 },
+           { "tone", -40 }, { "wet", 55 } } },
+    { 250, { { "mix", 90 }, { "wavesMode", 1 }, { "wavesRate", 0.16 }, { "wavesDepth", 32 }, { "wavesFeedback", 30 },
+             { "wavesSpread", 71 }, { "depth", 92 }, { "resonance", 43 }, { "slope", 1 }, { "lfoShape", 0 },
+             { "lfoRate", 0.06 }, { "lfoDepth", 36 }, { "spaceMode", 2 }, { "preDelay", 10 }, { "damp", 52 },
+             { "tone", -31 }, { "wet", 61 } } },
 };
 
 unsigned nameHash (const std::string& name)
@@ -222,54 +238,54 @@ void keepPromises (Preset& p, const std::vector<NamePromise>& promises, const st
     const auto makes = [&promises] (NamePromise n) { return makesPromise (promises, n); };
     if (makes (NamePromise::dark))
     {
-        p.depth = std::max (p.depth, 76.0);
-        p.slope = 2;
-        p.mix = 100;
-        p.wavesMode = 0;
-        p.tone = std::min (p.tone, -25.0);
+        p["depth"] = std::max (p["depth"], 76.0);
+        p["slope"] = 2;
+        p["mix"] = 100;
+        p["wavesMode"] = 0;
+        p["tone"] = std::min (p["tone"], -25.0);
     }
     if (makes (NamePromise::bright))
     {
-        p.depth = std::min (p.depth, 48.0);
-        p.slope = 0;
-        p.mix = 80;
-        p.wavesMode = std::max (p.wavesMode, 2);
-        p.tone = std::max (p.tone, 10.0);
+        p["depth"] = std::min (p["depth"], 48.0);
+        p["slope"] = 0;
+        p["mix"] = 80;
+        p["wavesMode"] = std::max (p["wavesMode"], 2.0);
+        p["tone"] = std::max (p["tone"], 10.0);
     }
     if (makes (NamePromise::big))
-        p.spaceMode = std::max (p.spaceMode, 4);
+        p["spaceMode"] = std::max (p["spaceMode"], 4.0);
     if (makes (NamePromise::small))
-        p.spaceMode = std::min (p.spaceMode, makes (NamePromise::distant) ? 3 : 1);
+        p["spaceMode"] = std::min (p["spaceMode"], makes (NamePromise::distant) ? 3.0 : 1.0);
     if (makes (NamePromise::distant))
     {
         // The tail after the music is heard against the music's last seconds:
         // a filter that barely moves and quiet waves keep it from depending
         // on where the sweep happens to stand when the music stops.
-        p.wet = hundredths (64 + 12 * spread (12));
-        p.tone = std::max (p.tone, -20.0);
-        p.damp = std::min (p.damp, 40.0);
-        p.lfoDepth = 20;
+        p["wet"] = hundredths (64 + 12 * spread (12));
+        p["tone"] = std::max (p["tone"], -20.0);
+        p["damp"] = std::min (p["damp"], 40.0);
+        p["lfoDepth"] = 20;
         if (! makes (NamePromise::dark))
-            p.depth = std::min (p.depth, hundredths (54 + 12 * spread (4)));
-        p.wavesDepth = std::min (p.wavesDepth, hundredths (28 + 15 * spread (1)));
-        p.wavesFeedback = std::min (p.wavesFeedback, 15.0);
-        p.spaceMode = std::max (p.spaceMode, makes (NamePromise::small) ? 3 : 4);
+            p["depth"] = std::min (p["depth"], hundredths (54 + 12 * spread (4)));
+        p["wavesDepth"] = std::min (p["wavesDepth"], hundredths (28 + 15 * spread (1)));
+        p["wavesFeedback"] = std::min (p["wavesFeedback"], 15.0);
+        p["spaceMode"] = std::max (p["spaceMode"], makes (NamePromise::small) ? 3.0 : 4.0);
     }
     // Storms and calms each spread their rates over two octaves and more, as
     // pushing them all to one bound made near-twins of presets alike in the rest.
     if (makes (NamePromise::storm))
     {
-        p.lfoRate = hundredths (sweep (0.45, 1.97, spread (6) + 0.5));
-        p.wavesRate = hundredths (sweep (0.6, 2.99, spread (6) + 0.5));
+        p["lfoRate"] = hundredths (sweep (0.45, 1.97, spread (6) + 0.5));
+        p["wavesRate"] = hundredths (sweep (0.6, 2.99, spread (6) + 0.5));
     }
     if (makes (NamePromise::calm))
     {
-        p.lfoShape = sine;
-        p.lfoRate = hundredths (sweep (0.03, 0.12, spread (6) + 0.5));
-        p.wavesRate = hundredths (sweep (0.05, 0.16, spread (6) + 0.5));
-        p.lfoDepth = std::min (p.lfoDepth, 26.0);
-        p.wavesDepth = std::min (p.wavesDepth, 26.0);
-        p.wavesFeedback = std::min (p.wavesFeedback, 25.0);
+        p["lfoShape"] = sine;
+        p["lfoRate"] = hundredths (sweep (0.03, 0.12, spread (6) + 0.5));
+        p["wavesRate"] = hundredths (sweep (0.05, 0.16, spread (6) + 0.5));
+        p["lfoDepth"] = std::min (p["lfoDepth"], 26.0);
+        p["wavesDepth"] = std::min (p["wavesDepth"], 26.0);
+        p["wavesFeedback"] = std::min (p["wavesFeedback"], 25.0);
     }
     if (makes (NamePromise::ringing))
     {
@@ -278,27 +294,27 @@ void keepPromises (Preset& p, const std::vector<NamePromise>& promises, const st
         // rings in the low register above a filter closed further, its tone
         // darkened so that the ring does not brighten it.
         const bool calm = makes (NamePromise::calm);
-        p.resonance = std::max (p.resonance, 45.0);
+        p["resonance"] = std::max (p["resonance"], 45.0);
         if (makes (NamePromise::dark))
         {
-            p.wavesMode = 1;
-            p.wavesFeedback = 50;
-            p.wavesDepth = 25;
-            p.depth = std::max (p.depth, 80.0);
-            p.slope = 2;
-            p.tone = -60;
+            p["wavesMode"] = 1;
+            p["wavesFeedback"] = 50;
+            p["wavesDepth"] = 25;
+            p["depth"] = std::max (p["depth"], 80.0);
+            p["slope"] = 2;
+            p["tone"] = -60;
         }
         else if (calm)
         {
-            p.wavesMode = 3;
-            p.wavesFeedback = 40;
-            p.depth = std::max (p.depth, 70.0);
+            p["wavesMode"] = 3;
+            p["wavesFeedback"] = 40;
+            p["depth"] = std::max (p["depth"], 70.0);
         }
         else
         {
-            p.wavesMode = 3;
-            p.wavesFeedback = 50;
-            p.wavesDepth = 85;
+            p["wavesMode"] = 3;
+            p["wavesFeedback"] = 50;
+            p["wavesDepth"] = 85;
         }
     }
 }
@@ -330,50 +346,50 @@ void keepPromises (Preset& p, const std::vector<NamePromise>& promises, const st
 void keepLevel (Preset& p, const std::vector<NamePromise>& promises)
 {
     const auto makes = [&promises] (NamePromise n) { return makesPromise (promises, n); };
-    const bool fedBack = p.wavesFeedback >= 50, dark = makes (NamePromise::dark);
-    if (p.depth >= 70)
+    const bool fedBack = p["wavesFeedback"] >= 50, dark = makes (NamePromise::dark);
+    if (p["depth"] >= 70)
     {
-        if (p.wavesMode == 0)
-            p.wavesMode = 1;
+        if (p["wavesMode"] == 0)
+            p["wavesMode"] = 1;
         if (fedBack && dark)
         {
-            p.wavesDepth = 35;
-            p.resonance = std::max (p.resonance, 45.0);
-            if (p.wavesRate < 0.15)
-                p.wavesFeedback = 45;
+            p["wavesDepth"] = 35;
+            p["resonance"] = std::max (p["resonance"], 45.0);
+            if (p["wavesRate"] < 0.15)
+                p["wavesFeedback"] = 45;
         }
         else if (fedBack)
-            p.wavesDepth = 60;
+            p["wavesDepth"] = 60;
         else
         {
-            if (! dark || p.depth >= 78 || p.wavesFeedback < 40)
+            if (! dark || p["depth"] >= 78 || p["wavesFeedback"] < 40)
             {
-                p.slope = std::min (p.slope, 1);
-                if (dark && p.depth < 78)
-                    p.resonance = std::min (p.resonance, 20.0);
+                p["slope"] = std::min (p["slope"], 1.0);
+                if (dark && p["depth"] < 78)
+                    p["resonance"] = std::min (p["resonance"], 20.0);
             }
             const bool calm = makes (NamePromise::calm);
             const double most = dark ? 70.0 : calm ? 40.0 : 85.0;
-            const double raised = std::max (p.wavesDepth, std::min (hundredths (50 + 5 * (p.depth - 75)), most));
-            if (calm && raised > p.wavesDepth && p.depth >= 80)
+            const double raised = std::max (p["wavesDepth"], std::min (hundredths (50 + 5 * (p["depth"] - 75)), most));
+            if (calm && raised > p["wavesDepth"] && p["depth"] >= 80)
             {
-                p.lfoRate = std::min (p.lfoRate, 0.05);
-                p.wavesRate = std::min (p.wavesRate, 0.07);
+                p["lfoRate"] = std::min (p["lfoRate"], 0.05);
+                p["wavesRate"] = std::min (p["wavesRate"], 0.07);
             }
-            p.wavesDepth = raised;
+            p["wavesDepth"] = raised;
         }
     }
-    if (fedBack && p.wavesMode == 3)
+    if (fedBack && p["wavesMode"] == 3)
     {
         const bool ringing = makes (NamePromise::ringing) && ! makes (NamePromise::distant);
         const bool bright = makes (NamePromise::bright);
-        p.wavesDepth = std::min (p.wavesDepth, ringing ? (bright ? 42.0 : 45.0) : 38.0);
+        p["wavesDepth"] = std::min (p["wavesDepth"], ringing ? (bright ? 42.0 : 45.0) : 38.0);
         if (ringing)
-            p.depth = std::max (p.depth, 60.0);
-        if (p.depth < 65)
-            p.resonance = std::min (p.resonance, 35.0);
+            p["depth"] = std::max (p["depth"], 60.0);
+        if (p["depth"] < 65)
+            p["resonance"] = std::min (p["resonance"], 35.0);
         if (! makes (NamePromise::distant))
-            p.wet = std::min (p.wet, ringing && bright ? 25.0 : 30.0);
+            p["wet"] = std::min (p["wet"], ringing && bright ? 25.0 : 30.0);
     }
 }
 
@@ -404,23 +420,23 @@ Preset designPreset (const std::string& name)
     const double wildness = std::clamp (blend (a.turbulence, b.turbulence, 0.3) + 0.1 + 0.9 * nudge (13), 0.0, 1.0);
 
     Preset p;
-    p.mix = dark > 0.7 ? 100 : dark > 0.5 ? 90 : dark > 0.3 ? 85 : 80;
-    p.wavesMode = dark > 0.75 ? 0 : dark > 0.5 ? 1 : dark > 0.25 ? 2 : 3;
-    p.wavesRate = std::clamp (hundredths (sweep (0.05, 2.99, 0.3 + 0.7 * motion + 0.7 * nudge (6))), 0.05, 2.99);
-    p.wavesDepth = std::clamp (hundredths (20 + 65 * wildness + 6 * nudge (1)), 20.0, 85.0);
-    p.wavesFeedback = std::clamp (fives (20 + 40 * nudge (2) + 20 * (resonance - 0.3)), 0.0, 40.0);
-    p.wavesSpread = std::clamp (hundredths (60 + 60 * nudge (3)), 30.0, 90.0);
-    p.depth = std::clamp (hundredths (32 + 54 * dark + 16 * nudge (4)), 30.0, 82.0);
-    p.resonance = std::clamp (hundredths (15 + 40 * resonance + 6 * nudge (5)), 15.0, 55.0);
-    p.slope = dark > 0.65 ? 2 : dark > 0.35 ? 1 : 0;
-    p.lfoShape = wildness >= 0.75 ? randomShape : placeIt->second.lfoShape;
-    p.lfoRate = std::clamp (hundredths (sweep (0.03, 1.97, 0.3 + 0.7 * motion + 0.7 * nudge (6))), 0.03, 1.97);
-    p.lfoDepth = std::clamp (hundredths (20 + 50 * wildness + 6 * nudge (7)), 20.0, 70.0);
-    p.spaceMode = std::clamp ((int) std::lround (size * 5 + nudge (8)), 0, 5);
-    p.preDelay = std::clamp (fives (50 + 100 * nudge (9)), 0.0, 100.0);
-    p.damp = std::clamp (hundredths (30 + 50 * dark + 8 * nudge (10)), 30.0, 80.0);
-    p.tone = std::clamp (hundredths (50 - 110 * dark + 30 * nudge (11)), -60.0, 50.0);
-    p.wet = std::clamp (hundredths (47.5 + 45 * nudge (12) + 8 * (size - 0.5)), 25.0, 70.0);
+    p["mix"] = dark > 0.7 ? 100 : dark > 0.5 ? 90 : dark > 0.3 ? 85 : 80;
+    p["wavesMode"] = dark > 0.75 ? 0 : dark > 0.5 ? 1 : dark > 0.25 ? 2 : 3;
+    p["wavesRate"] = std::clamp (hundredths (sweep (0.05, 2.99, 0.3 + 0.7 * motion + 0.7 * nudge (6))), 0.05, 2.99);
+    p["wavesDepth"] = std::clamp (hundredths (20 + 65 * wildness + 6 * nudge (1)), 20.0, 85.0);
+    p["wavesFeedback"] = std::clamp (fives (20 + 40 * nudge (2) + 20 * (resonance - 0.3)), 0.0, 40.0);
+    p["wavesSpread"] = std::clamp (hundredths (60 + 60 * nudge (3)), 30.0, 90.0);
+    p["depth"] = std::clamp (hundredths (32 + 54 * dark + 16 * nudge (4)), 30.0, 82.0);
+    p["resonance"] = std::clamp (hundredths (15 + 40 * resonance + 6 * nudge (5)), 15.0, 55.0);
+    p["slope"] = dark > 0.65 ? 2 : dark > 0.35 ? 1 : 0;
+    p["lfoShape"] = wildness >= 0.75 ? randomShape : placeIt->second.lfoShape;
+    p["lfoRate"] = std::clamp (hundredths (sweep (0.03, 1.97, 0.3 + 0.7 * motion + 0.7 * nudge (6))), 0.03, 1.97);
+    p["lfoDepth"] = std::clamp (hundredths (20 + 50 * wildness + 6 * nudge (7)), 20.0, 70.0);
+    p["spaceMode"] = std::clamp ((int) std::lround (size * 5 + nudge (8)), 0, 5);
+    p["preDelay"] = std::clamp (fives (50 + 100 * nudge (9)), 0.0, 100.0);
+    p["damp"] = std::clamp (hundredths (30 + 50 * dark + 8 * nudge (10)), 30.0, 80.0);
+    p["tone"] = std::clamp (hundredths (50 - 110 * dark + 30 * nudge (11)), -60.0, 50.0);
+    p["wet"] = std::clamp (hundredths (47.5 + 45 * nudge (12) + 8 * (size - 0.5)), 25.0, 70.0);
 
     // Wild water swells hard: the waves resonator near sustaining itself in
     // the lowest register, swept in and out (6 to 11 dB of swing in the survey,
@@ -430,23 +446,23 @@ Preset designPreset (const std::string& name)
     // hall from smoothing the swell away.
     if (wildness >= 0.34)
     {
-        p.wavesMode = 0;
-        p.wavesFeedback = 50;
-        p.wavesDepth = 40;
-        p.lfoDepth = std::max (p.lfoDepth, 55.0);
-        p.wet = hundredths (25 + (p.wet - 25) * 15 / 45);
+        p["wavesMode"] = 0;
+        p["wavesFeedback"] = 50;
+        p["wavesDepth"] = 40;
+        p["lfoDepth"] = std::max (p["lfoDepth"], 55.0);
+        p["wet"] = hundredths (25 + (p["wet"] - 25) * 15 / 45);
         if (dark > 0.6)
         {
-            p.depth = std::max (p.depth, 78.0);
-            p.slope = 2;
+            p["depth"] = std::max (p["depth"], 78.0);
+            p["slope"] = 2;
         }
     }
     // Of the calmer sounds with a closed filter, four in five ring: a register
     // above the filter, fed back (a 12 to 17 dB peak in the survey, 3 to 5 without).
-    else if (p.depth >= 64 && nudge (14) > -0.3)
+    else if (p["depth"] >= 64 && nudge (14) > -0.3)
     {
-        p.wavesMode = 3;
-        p.wavesFeedback = 40;
+        p["wavesMode"] = 3;
+        p["wavesFeedback"] = 40;
     }
     const auto promises = promisesOf (name);
     keepPromises (p, promises, nudge);
@@ -454,9 +470,9 @@ Preset designPreset (const std::string& name)
     if (const auto found = separations.find (name); found != separations.end())
     {
         const Separation& apart = found->second;
-        p.spaceMode = std::clamp (p.spaceMode + apart.reverbModeStep, 0, 5);
-        p.lfoRate = std::clamp (hundredths (p.lfoRate * apart.rateFactor), 0.03, 1.97);
-        p.wavesRate = std::clamp (hundredths (p.wavesRate * apart.rateFactor), 0.05, 2.99);
+        p["spaceMode"] = std::clamp (p["spaceMode"] + apart.reverbModeStep, 0.0, 5.0);
+        p["lfoRate"] = std::clamp (hundredths (p["lfoRate"] * apart.rateFactor), 0.03, 1.97);
+        p["wavesRate"] = std::clamp (hundredths (p["wavesRate"] * apart.rateFactor), 0.05, 2.99);
     }
     return p;
 }
@@ -471,14 +487,23 @@ std::string fixedPoint (double x)
 std::string presetFileText (const Preset& p)
 {
     std::string line = "<PARAMETERS";
-    const auto values = p.inTableOrder();
     for (size_t i = 0; i < kParameterTable.size(); ++i)
     {
         const auto& spec = kParameterTable[i];
-        const auto text = spec.isWholeNumber() ? std::to_string ((int) values[i]) : fixedPoint (values[i]);
+        const auto text = spec.isWholeNumber() ? std::to_string ((int) p.at (i)) : fixedPoint (p.at (i));
         line += std::string (" ") + spec.id + "=\"" + text + "\"";
     }
     return "<?xml version='1.0' encoding='UTF-8'?>\r\n" + line + " />\r\n";
+}
+
+// The length of a file whose values are all zero: each value in the fewest
+// characters it can take, one digit or one before the point.
+size_t zeroFileSize()
+{
+    Preset zeros;
+    for (const auto& spec : kParameterTable)
+        zeros[spec.id] = 0;
+    return presetFileText (zeros).size();
 }
 
 // "Morvek's Lair" at position 5 gives "005_Morveks_Lair.mrvk".
@@ -519,20 +544,22 @@ int main (int argc, char** argv)
     const std::filesystem::path folder (argv[1]);
     std::filesystem::create_directories (folder / "presets");
 
+    // A file's values take 9 to 14 characters more than zeros would: one digit
+    // before the point everywhere the design lets them (mix below 100,
+    // feedback, pre-delay, tone) would make 8 more.
+    const size_t shortest = zeroFileSize() + 9, longest = zeroFileSize() + 14;
     std::string catalogue = "[";
     for (int position = 1; position <= (int) kFactoryPresetNames.size(); ++position)
     {
         const std::string name = kFactoryPresetNames[(size_t) position - 1];
         const auto fixed = fixedPresets.find (position);
         Preset preset = fixed != fixedPresets.end() ? fixed->second : designPreset (name);
-        // The files are 348 to 353 bytes: one-digit values everywhere they can
-        // be (mix below 100, feedback, pre-delay, tone) would make 347.
-        while (presetFileText (preset).size() < 348)
-            preset.preDelay += 5;
+        while (presetFileText (preset).size() < shortest)
+            preset["preDelay"] += 5;
         const std::string text = presetFileText (preset);
-        if (text.size() > 353)
+        if (text.size() > longest)
         {
-            std::fprintf (stderr, "'%s' would be %zu bytes, more than 353\n", name.c_str(), text.size());
+            std::fprintf (stderr, "'%s' would be %zu bytes, more than %zu\n", name.c_str(), text.size(), longest);
             return 1;
         }
         const std::string fileName = presetFileName (position, name);

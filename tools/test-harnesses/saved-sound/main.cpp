@@ -23,8 +23,8 @@ int main (int argc, char** argv)
 
     QMMorvekUnderwaterEffectAudioProcessor processor;
     processor.setStateInformation (state.getData(), (int) state.getSize());
-    for (const juce::String& id : kAllParamIDs)
-        if (const auto* value = processor.apvts.getRawParameterValue (id))
-            std::cout << id << ' ' << value->load() << '\n';
+    for (const auto& spec : kParameterTable)
+        if (const auto* value = processor.apvts.getRawParameterValue (spec.id))
+            std::cout << spec.id << ' ' << value->load() << '\n';
     return 0;
 }

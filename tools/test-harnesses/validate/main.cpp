@@ -62,7 +62,7 @@ public:
         return instance;
     }
 
-    // Our twenty parameters, found by name (hosts add their own beside them), in host order.
+    // Our parameters, found by name (hosts add their own beside them), in host order.
     juce::Array<juce::AudioProcessorParameter*> ourParameters (juce::AudioPluginInstance& instance)
     {
         juce::StringArray names;
@@ -142,7 +142,7 @@ Failure identity (Validator& v)
         return juce::String (programs) + " programs, " + juce::String (programNames.size()) + " names";
 
     const auto ours = v.ourParameters (*instance);
-    if (ours.size() != 20)
+    if (ours.size() != (int) kParameterTable.size())
         return juce::String (ours.size()) + " of our parameters found";
     for (int i = 0; i < ours.size() && v.target.isVst3(); ++i)
         if (ours[i]->getName (100) != v.reference.getParameters()[i]->getName (100))
