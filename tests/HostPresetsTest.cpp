@@ -84,7 +84,7 @@ TEST_F (HostPresetsTest, EachPresetGivesItsFactorySoundAndKeepsTheMappings)
     apply (project);
 
     QMMorvekUnderwaterEffectAudioProcessor reference;
-    PresetManager bar (reference);
+    auto& bar = reference.presets;
     for (size_t i = 0; i < catalogue.size(); ++i)
     {
         SCOPED_TRACE (catalogue[i].name);

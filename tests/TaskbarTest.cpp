@@ -9,7 +9,7 @@ class TaskbarTest : public ProcessorFixture
 {
 protected:
     juce::String shown() { return bar->getPresetBox().getText(); }
-    PresetManager& presets() { return bar->getPresetManager(); }
+    PresetManager& presets() { return processor.presets; }
 
     std::unique_ptr<TaskbarComponent> bar = std::make_unique<TaskbarComponent> (processor);
 };
@@ -34,7 +34,7 @@ TEST_F (TaskbarTest, NextRunsRoundTheRingAndPreviousStopsAtDefault)
     EXPECT_EQ (shown(), juce::String ("Default"));
     bar->stepToPreviousPreset();
     EXPECT_EQ (shown(), juce::String ("Default"));
-    EXPECT_EQ (presets().currentPresetIndex, -1);
+    EXPECT_EQ (presets().current().index, -1);
 
     presets().loadFactoryPreset (249);
     bar->updatePresetDisplay();
@@ -68,7 +68,7 @@ TEST_F (TaskbarTest, AUserFileShowsItsNameWithNoItemSelected)
 TEST_F (TaskbarTest, PickingAnEntryLoadsIt)
 {
     bar->getPresetBox().setSelectedId (8, juce::sendNotificationSync);
-    EXPECT_EQ (presets().currentPresetIndex, 7);
+    EXPECT_EQ (presets().current().index, 7);
     EXPECT_EQ (shown(), juce::String ("008 - Whale Song"));
     EXPECT_EQ ((int) processor.apvts.state.getProperty ("presetIndex"), 7);
 }
@@ -92,7 +92,7 @@ TEST_F (TaskbarTest, MenuItemsRunTheirActions)
     set (mixID, 55.0f);
 
     bar->runMenuItem (0);   // dismissed
-    EXPECT_EQ (presets().currentPresetIndex, 3);
+    EXPECT_EQ (presets().current().index, 3);
     bar->runMenuItem (2);
     EXPECT_EQ (shown(), juce::String ("Default"));
     EXPECT_EQ (processor.apvts.getRawParameterValue (mixID)->load(), 100.0f);

@@ -13,6 +13,11 @@ constexpr float glowEasing = 0.35f, glowThreshold = 0.004f;
 const juce::Rectangle<float> taskbarDesignBounds { 753.0f, 113.0f, 414.0f, 37.0f };
 } // namespace
 
+juce::AudioProcessorEditor* createEditorFor (QMMorvekUnderwaterEffectAudioProcessor& processor)
+{
+    return new QMMorvekUnderwaterEffectAudioProcessorEditor (processor);
+}
+
 QMMorvekUnderwaterEffectAudioProcessorEditor::QMMorvekUnderwaterEffectAudioProcessorEditor (QMMorvekUnderwaterEffectAudioProcessor& p)
     : AudioProcessorEditor (p), processor (p), taskbar (p)
 {
