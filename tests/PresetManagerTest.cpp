@@ -313,7 +313,14 @@ TEST_F (PresetManagerTest, TheHostHearsOfAPresetAfterTheStateLockIsReleased)
     };
 
     const auto nightDive = writeUserFile ("Night Dive.mrvk", "<PARAMETERS><PARAM id=\"wet\" value=\"3\"/><PARAM id=\"depth\" value=\"90\"/></PARAMETERS>");
+    // Values that do not survive their parameter's range, and parameters it
+    // lacks; first, while those stand at their defaults.
+    const auto hostPreset = juce::parseXML (R"(<PARAMETERS presetIndex="11" hostPreset="1"><FOREIGN a="1"/><PARAM id="depth" value="42.56"/>)"
+                                            R"(<PARAM id="tone" value="-26.38"/><PARAM id="wavesRate" value="0.15"/><PARAM id="wet" value="-5"/></PARAMETERS>)");
+    juce::MemoryBlock hostState;
+    juce::AudioProcessor::copyXmlToBinary (*hostPreset, hostState);
     const std::pair<const char*, std::function<void()>> loads[] {
+        { "host's preset", [&] { processor.setStateInformation (hostState.getData(), (int) hostState.getSize()); } },
         { "factory preset", [this] { manager.loadFactoryPreset (4); } },
         { "user preset", [&] { manager.loadUserPreset (nightDive); } },
         { "default sound", [this] { manager.loadDefaultPreset(); } },

@@ -172,6 +172,28 @@ TEST_F (TaskbarTest, TheMenuListsTheUsersPresetsAndLoadsTheOneChosen)
     EXPECT_EQ (shown(), juce::String ("001 - Abyssal Drift"));
 }
 
+// An instance a host only scans, or a program only runs, writes nothing to the
+// user's documents: the preset folder is made when the bar appears.
+TEST (PresetFolderTest, IsMadeWhenTheBarAppearsNotWithTheInstance)
+{
+    juce::TemporaryFile home;
+    ASSERT_TRUE (home.getFile().createDirectory());
+    const auto realHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+    setenv ("HOME", home.getFile().getFullPathName().toRawUTF8(), 1);
+    const juce::ScopeGuard restoreHome { [&] { setenv ("HOME", realHome.toRawUTF8(), 1); home.getFile().deleteRecursively(); } };
+
+    QMMorvekUnderwaterEffectAudioProcessor processor;
+    const auto folder = processor.presets.userPresetFolder;
+    ASSERT_TRUE (folder.isAChildOf (home.getFile()));
+    processor.presets.loadFactoryPreset (3);
+    EXPECT_FALSE (folder.exists());
+    EXPECT_EQ (home.getFile().findChildFiles (juce::File::findFilesAndDirectories, true).size(), 0);
+
+    TaskbarComponent bar (processor);
+    EXPECT_TRUE (folder.isDirectory());
+    EXPECT_EQ (bar.getPresetBox().getText(), juce::String ("004 - Sunken Cathedral"));
+}
+
 // A preset a host applies while the editor is open shows in the bar.
 TEST_F (TaskbarTest, APresetAHostAppliesShowsInTheOpenBar)
 {
