@@ -181,7 +181,9 @@ void setNamedParameters (juce::AudioProcessorValueTreeState& apvts, const juce::
 // is made into the tree the framework would hold after its restore and its
 // next flush (a parameter it lacks appended in ID order, the held value where
 // the document's does not survive the range), so that replacing the live tree
-// with it changes no value and tells no one.
+// with it changes no value and tells no one. A text naming the value a
+// parameter already holds, but not as it holds it, stays as the framework
+// keeps it: replacing the tree tells the host once more of a value it has.
 void setEveryParameter (juce::AudioProcessorValueTreeState& apvts, const juce::Array<juce::AudioProcessorParameter*>& parameters,
                         juce::ValueTree& state, std::vector<ChangedParameter>& changed)
 {
