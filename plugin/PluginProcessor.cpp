@@ -380,8 +380,8 @@ void QMMorvekUnderwaterEffectAudioProcessor::parameterChanged (const juce::Strin
 }
 
 // While a preset load's values are ahead of the framework's copies of them,
-// the parameters themselves are saved (a host's preset: the state it brings); otherwise the document is exactly what
-// the framework alone would save.
+// the parameters themselves are saved (for a host's preset, the state it
+// brings); otherwise the document is exactly what the framework alone would save.
 juce::ValueTree QMMorvekUnderwaterEffectAudioProcessor::copyState()
 {
     const juce::ScopedLock lock (stateLock);
