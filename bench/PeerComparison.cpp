@@ -246,8 +246,7 @@ void countInstructions (const Host& host, const Contender& contender, Figures& f
 ChainArguments::Plugin ours (const std::function<void (QMMorvekUnderwaterEffectAudioProcessor&, PresetManager&)>& setUp)
 {
     QMMorvekUnderwaterEffectAudioProcessor processor;
-    PresetManager presets (processor);
-    setUp (processor, presets);
+    setUp (processor, processor.presets);
 
     ChainArguments::Plugin plugin { ourUri, {} };
     for (auto* p : processor.getParameters())

@@ -3,7 +3,6 @@
 #include "ValueFormatters.h"
 
 #include "presets/UntrustedText.h"
-#include "ui/PluginEditor.h"
 
 #include <cmath>
 
@@ -325,11 +324,13 @@ void QMMorvekUnderwaterEffectAudioProcessor::parameterChanged (const juce::Strin
 }
 
 // While a preset load's values are ahead of the framework's copies of them,
-// the parameters themselves are saved; otherwise the document is exactly what
-// the framework alone would save.
+// the parameters themselves are saved (for a host's preset, the state it
+// brings); otherwise the document is exactly what the framework alone would save.
 juce::ValueTree QMMorvekUnderwaterEffectAudioProcessor::copyState()
 {
     const juce::ScopedLock lock (stateLock);
+    if (stateBeingApplied.isValid())
+        return stateBeingApplied.createCopy();
     auto snapshot = apvts.copyState();
     if (parametersAheadOfState)
         for (auto child : snapshot)
@@ -354,8 +355,8 @@ void QMMorvekUnderwaterEffectAudioProcessor::getStateInformation (juce::MemoryBl
         copyXmlToBinary (*xml, destData);
 }
 
-// Any thread, as one change under the state lock. A foreign or corrupt block
-// changes no parameter and leaves the mappings as they are.
+// Any thread; a save meanwhile sees the old state or the new. A foreign or
+// corrupt block changes no parameter and leaves the mappings as they are.
 void QMMorvekUnderwaterEffectAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
     // Text the framework's parser cannot handle safely is refused as corrupt.
@@ -378,22 +379,24 @@ void QMMorvekUnderwaterEffectAudioProcessor::setStateInformation (const void* da
     const bool isHostPreset = restored.hasProperty (hostPresetKey);
     restored.removeProperty (hostPresetKey, nullptr);
 
-    const juce::ScopedLock lock (stateLock);
     if (isHostPreset)
     {
-        MidiLearnManager::removeMappingsFrom (restored);
-        restored.appendChild (midiLearn.createMappingsTree(), nullptr);
+        presets.applyHostPreset (restored);
     }
-    apvts.replaceState (restored);
-    updateParameters();
-    midiLearn.loadFromState (apvts.state);
-    midiLearn.rebuildAtomicTable();
+    else
+    {
+        const juce::ScopedLock lock (stateLock);
+        apvts.replaceState (restored);
+        updateParameters();
+        midiLearn.loadFromState (apvts.state);
+        midiLearn.rebuildAtomicTable();
+    }
     ++stateRestoreCount;
 }
 
 juce::AudioProcessorEditor* QMMorvekUnderwaterEffectAudioProcessor::createEditor()
 {
-    return new QMMorvekUnderwaterEffectAudioProcessorEditor (*this);
+    return createEditorFor (*this);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

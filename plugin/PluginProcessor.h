@@ -2,6 +2,7 @@
 
 #include "dsp/MorvekUnderwaterEffect.h"
 #include "presets/MidiLearnManager.h"
+#include "presets/PresetManager.h"
 #include "ParameterTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -67,13 +68,13 @@ public:
     static constexpr const char* stateType = "PARAMETERS";
 
     // Marks a state a host applies as a preset (the LV2 and VST3 factory
-    // presets): it sets the sound and the bar's preset, not the mappings.
+    // presets): it sets the sound and the current preset, not the mappings.
     static constexpr const char* hostPresetKey = "hostPreset";
 
     juce::AudioProcessorValueTreeState apvts;
     MorvekUnderwaterEffect engine;
     std::atomic<float> outputLevel { 0.0f };   // for the editor's glow
-    std::atomic<unsigned int> stateRestoreCount { 0 };   // for the preset bar, which shows what a host restored
+    std::atomic<unsigned int> stateRestoreCount { 0 };   // for the preset bar, which shows the preset a host restored
 
     // Held by every change this program makes to the live state tree or the
     // mapping list (a restore, a preset load, a mapping change, the preset
@@ -85,8 +86,12 @@ public:
 
     // Under the state lock: a preset load has set parameters whose new values
     // the framework's state and the host learn only once the lock is released
-    // (the host may take a lock of its own there). A save meanwhile reads the parameters.
+    // (the host may take a lock of its own there). A save meanwhile reads the
+    // parameters, or, while a host's preset replaces the whole state, the state it brings.
     bool parametersAheadOfState = false;
+    juce::ValueTree stateBeingApplied;
+
+    PresetManager presets { *this };   // lives as long as the instance; the window's bar shows it
 
 private:
     // A parameter's raw value made finite where the processor reads it: a host
@@ -121,3 +126,7 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QMMorvekUnderwaterEffectAudioProcessor)
 };
+
+// The editor's window, made where the editor lives (ui/): the processor
+// depends on no part of the window.
+juce::AudioProcessorEditor* createEditorFor (QMMorvekUnderwaterEffectAudioProcessor& processor);

@@ -28,11 +28,15 @@ std::unique_ptr<juce::XmlElement> parsePresetDocument (const juce::String& text,
 PresetManager::PresetManager (QMMorvekUnderwaterEffectAudioProcessor& processorToUse)
     : processor (processorToUse),
       userPresetFolder (juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile (presetFolderName)),
-      presetFolder (userPresetFolder)
+      presetFolder (userPresetFolder),
+      factoryPresets (parseCatalogue (EmbeddedFile::find ("presets.json").asText()))
 {
-    factoryPresets = parseCatalogue (EmbeddedFile::find ("presets.json").asText());
-    if (! presetFolder.isDirectory())
-        presetFolder.createDirectory();   // a failure still leaves it as the choosers' start
+}
+
+void PresetManager::createUserPresetFolder() const
+{
+    if (! userPresetFolder.isDirectory())
+        userPresetFolder.createDirectory();   // a failure still leaves it as the choosers' start
 }
 
 juce::Array<juce::File> PresetManager::findUserPresets() const
@@ -77,20 +81,16 @@ std::vector<PresetManager::FactoryPreset> PresetManager::parseCatalogue (const j
     return presets;
 }
 
-void PresetManager::restoreCurrentPresetFromState()
+PresetManager::CurrentPreset PresetManager::current() const
 {
     const auto [index, userPresetName] = [this] {
         const juce::ScopedLock lock (processor.stateLock);
         const auto& state = processor.apvts.state;
         return std::pair { (int) state.getProperty (presetIndexKey, -1), state.getProperty (presetNameKey).toString() };
     }();
-    currentPresetIndex = -1;
-    currentPresetName = userPresetName.isNotEmpty() ? userPresetName : juce::String ("Default");
     if (index >= 0 && index < (int) factoryPresets.size())
-    {
-        currentPresetIndex = index;
-        currentPresetName = factoryPresets[(size_t) index].name;
-    }
+        return { index, factoryPresets[(size_t) index].name };
+    return { -1, userPresetName.isNotEmpty() ? userPresetName : juce::String ("Default") };
 }
 
 void PresetManager::loadFactoryPreset (int index)
@@ -104,11 +104,7 @@ void PresetManager::loadFactoryPreset (int index)
     if (element == nullptr)
         return;
 
-    applyDocument (*element, [this, index] {
-        currentPresetName = factoryPresets[(size_t) index].name;
-        currentPresetIndex = index;
-        storePresetIndexInState (index);
-    });
+    applyDocument (*element, [this, index] { storePresetIndexInState (index, {}); });
 }
 
 void PresetManager::loadDefaultPreset()
@@ -118,11 +114,7 @@ void PresetManager::loadDefaultPreset()
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
             defaults.setProperty (ranged->getParameterID(), (double) ranged->convertFrom0to1 (ranged->getDefaultValue()), nullptr);
 
-    applyValues (defaults, [this] {
-        currentPresetName = "Default";
-        currentPresetIndex = -1;
-        storePresetIndexInState (-1);
-    });
+    applyValues (defaults, Scope::namedParameters, [this] { storePresetIndexInState (-1, {}); });
 }
 
 void PresetManager::loadPresetFromXml (std::unique_ptr<juce::XmlElement> element)
@@ -131,65 +123,156 @@ void PresetManager::loadPresetFromXml (std::unique_ptr<juce::XmlElement> element
         applyDocument (*element, [] {});
 }
 
+void PresetManager::applyHostPreset (juce::ValueTree restored)
+{
+    applyValues (restored, Scope::wholeState, [] {});
+}
+
 bool PresetManager::applyDocument (const juce::XmlElement& element, const std::function<void()>& alsoUnderLock)
 {
     const auto tree = juce::ValueTree::fromXml (element);
     if (! tree.isValid())
         return false;
-    applyValues (tree, alsoUnderLock);
+    applyValues (tree, Scope::namedParameters, alsoUnderLock);
     return true;
 }
 
-// Root attributes first, then "PARAM" children, so a child wins over an attribute.
+namespace
+{
+struct ChangedParameter
+{
+    juce::RangedAudioParameter* parameter;
+    float before;   // the framework's copy of the value, which it compares a tree's value with
+};
+
+float heldValue (const juce::RangedAudioParameter& parameter)
+{
+    return parameter.convertFrom0to1 (parameter.getValue());
+}
+
+// Root attributes first, then "PARAM" children, so a child wins over an
+// attribute; parameters the document does not name keep their values.
+void setNamedParameters (juce::AudioProcessorValueTreeState& apvts, const juce::ValueTree& values, std::vector<ChangedParameter>& changed)
+{
+    const auto setParameter = [&apvts, &changed] (const juce::String& parameterID, const juce::var& value) {
+        if (auto* parameter = apvts.getParameter (parameterID))
+        {
+            // Text that is no number counts as 0, "nan" included; the range clamps and snaps it.
+            const auto number = (double) value;
+            const auto before = heldValue (*parameter);
+            parameter->setValue (parameter->convertTo0to1 (std::isnan (number) ? 0.0f : (float) number));
+            if (std::none_of (changed.begin(), changed.end(), [parameter] (const auto& c) { return c.parameter == parameter; }))
+                changed.push_back ({ parameter, before });
+        }
+    };
+    for (int i = 0; i < values.getNumProperties(); ++i)
+    {
+        const auto name = values.getPropertyName (i);
+        if (name != presetIndexKey && name != presetNameKey)
+            setParameter (name.toString(), values.getProperty (name));
+    }
+    for (const auto& child : values)
+        if (child.hasType (paramType))
+            setParameter (child.getProperty ("id").toString(), child.getProperty ("value"));
+}
+
+// Every parameter takes what the framework's restore would give it: the value
+// of the last child that names it, whatever its tag, or its default. The state
+// is made into the tree the framework would hold after its restore and its
+// next flush (a parameter it lacks appended in ID order, the held value where
+// the document's does not survive the range), so that replacing the live tree
+// with it changes no value and tells no one. A text naming the value a
+// parameter already holds, but not as it holds it, stays as the framework
+// keeps it: replacing the tree tells the host once more of a value it has.
+void setEveryParameter (juce::AudioProcessorValueTreeState& apvts, const juce::Array<juce::AudioProcessorParameter*>& parameters,
+                        juce::ValueTree& state, std::vector<ChangedParameter>& changed)
+{
+    std::vector<std::pair<juce::String, juce::RangedAudioParameter*>> lacking;
+    for (auto* each : parameters)
+    {
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (each);
+        if (parameter == nullptr)
+            continue;
+        const auto id = parameter->getParameterID();
+        juce::ValueTree child;
+        for (const auto& candidate : state)
+            if (candidate.getProperty ("id").toString() == id)
+                child = candidate;
+        if (! child.isValid())
+            lacking.emplace_back (id, parameter);
+
+        const float fallback = parameter->convertFrom0to1 (parameter->getDefaultValue());
+        const float wanted = child.isValid() ? (float) child.getProperty ("value", fallback) : fallback;
+        const float before = apvts.getRawParameterValue (id)->load();
+        if (wanted == before)
+            continue;
+        parameter->setValue (parameter->convertTo0to1 (wanted));
+        changed.push_back ({ parameter, before });
+        if (child.isValid() && heldValue (*parameter) != before && wanted != heldValue (*parameter))
+            child.setProperty ("value", (double) heldValue (*parameter), nullptr);
+    }
+
+    std::sort (lacking.begin(), lacking.end(), [] (const auto& a, const auto& b) { return a.first.compare (b.first) < 0; });
+    for (const auto& [id, parameter] : lacking)
+    {
+        juce::ValueTree child (paramType);
+        child.setProperty ("id", id, nullptr);
+        const auto was = std::find_if (changed.begin(), changed.end(), [parameter = parameter] (const auto& c) { return c.parameter == parameter; });
+        if (was != changed.end() && heldValue (*parameter) != was->before)
+            child.setProperty ("value", (double) heldValue (*parameter), nullptr);
+        state.appendChild (child, nullptr);
+    }
+}
+} // namespace
+
 // The values and what makes the preset current change together under the state
 // lock, so a host saving meanwhile sees all old or all new; the host hears of
 // the values only once the lock is released, since it may take a lock of its
 // own there while another of its threads waits for ours to save.
-void PresetManager::applyValues (const juce::ValueTree& values, const std::function<void()>& alsoUnderLock)
+void PresetManager::applyValues (const juce::ValueTree& values, Scope scope, const std::function<void()>& alsoUnderLock)
 {
-    std::vector<juce::RangedAudioParameter*> changed;
-    const auto setParameter = [this, &changed] (const juce::String& parameterID, const juce::var& value) {
-        if (auto* parameter = processor.apvts.getParameter (parameterID))
-        {
-            // Text that is no number counts as 0, "nan" included; the range clamps and snaps it.
-            const auto number = (double) value;
-            const auto normalised = parameter->convertTo0to1 (std::isnan (number) ? 0.0f : (float) number);
-            parameter->setValue (normalised);
-            if (std::find (changed.begin(), changed.end(), parameter) == changed.end())
-                changed.push_back (parameter);
-        }
-    };
+    std::vector<ChangedParameter> changed;
+    auto state = values;
     {
         const juce::ScopedLock lock (processor.stateLock);
-        for (int i = 0; i < values.getNumProperties(); ++i)
+        if (scope == Scope::wholeState)
         {
-            const auto name = values.getPropertyName (i);
-            if (name != presetIndexKey && name != presetNameKey)
-                setParameter (name.toString(), values.getProperty (name));
+            MidiLearnManager::removeMappingsFrom (state);
+            setEveryParameter (processor.apvts, processor.getParameters(), state, changed);
+            processor.stateBeingApplied = state;
         }
-        for (const auto& child : values)
-            if (child.hasType (paramType))
-                setParameter (child.getProperty ("id").toString(), child.getProperty ("value"));
+        else
+        {
+            setNamedParameters (processor.apvts, values, changed);
+        }
         alsoUnderLock();
         processor.parametersAheadOfState = true;
     }
 
-    for (auto* parameter : changed)
+    for (const auto& [parameter, before] : changed)
         parameter->sendValueChangedMessageToListeners (parameter->getValue());
     processor.updateParameters();
 
     const juce::ScopedLock lock (processor.stateLock);
+    if (scope == Scope::wholeState)
+    {
+        // The mappings of this instant: the window may have changed them meanwhile.
+        state.appendChild (processor.midiLearn.createMappingsTree(), nullptr);
+        processor.apvts.replaceState (state);
+        processor.midiLearn.loadFromState (processor.apvts.state);
+        processor.midiLearn.rebuildAtomicTable();
+        processor.stateBeingApplied = {};
+    }
     processor.parametersAheadOfState = false;
 }
 
-// A user preset's name goes with the index, so that a host's restore shows it again.
-void PresetManager::storePresetIndexInState (int index)
+void PresetManager::storePresetIndexInState (int index, const juce::String& userPresetName)
 {
     const juce::ScopedLock lock (processor.stateLock);
     auto& state = processor.apvts.state;
     state.setProperty (presetIndexKey, index, nullptr);
-    if (index < 0 && currentPresetName != "Default")
-        state.setProperty (presetNameKey, currentPresetName, nullptr);
+    if (index < 0 && userPresetName.isNotEmpty() && userPresetName != "Default")
+        state.setProperty (presetNameKey, userPresetName, nullptr);
     else
         state.removeProperty (presetNameKey, nullptr);
 }
@@ -241,8 +324,6 @@ bool PresetManager::loadUserPreset (const juce::File& chosenFile)
 
 void PresetManager::makeUserFileCurrent (const juce::File& file)
 {
-    currentPresetName = file.getFileNameWithoutExtension();
-    currentPresetIndex = -1;
-    storePresetIndexInState (-1);
+    storePresetIndexInState (-1, file.getFileNameWithoutExtension());
     presetFolder = file.getParentDirectory();
 }

@@ -7,8 +7,11 @@
 
 class QMMorvekUnderwaterEffectAudioProcessor;
 
-// The model behind the preset bar: the factory catalogue, the default sound and
-// user preset files, and which of them is current. Message thread only.
+// The keeper of presets, owned by the processor for the instance's life: the
+// factory catalogue, the default sound, user preset files, a host's presets,
+// and which preset is current. The preset bar is a view of it. Loads and saves
+// run on the message thread, a host's preset on the host's thread; which
+// preset is current is read from the state, under the state lock, on any thread.
 class PresetManager
 {
 public:
@@ -18,19 +21,28 @@ public:
         juce::String filename;   // original file name of the embedded preset
     };
 
-    explicit PresetManager (QMMorvekUnderwaterEffectAudioProcessor& processorToUse);
+    struct CurrentPreset
+    {
+        int index = -1;                          // in the catalogue; -1 for the default sound or a user preset
+        juce::String name { "Default" };
+    };
 
-    // Makes the preset named by the state's "presetIndex" (or, for a user
-    // preset, its "presetName") current, touching no parameter.
-    void restoreCurrentPresetFromState();
+    // The preset named by the state's "presetIndex" (or, for a user preset,
+    // its "presetName"): a restore or a host's preset makes its own current.
+    CurrentPreset current() const;
 
     void loadFactoryPreset (int index);
     void loadDefaultPreset();
     void loadPresetFromXml (std::unique_ptr<juce::XmlElement> element);
-    // Also keeps the current user preset's name beside the index, or removes it.
-    void storePresetIndexInState (int index);
+    // A state a host applies as a preset: it replaces the whole state as a
+    // restore does, keeping the instance's mappings. Any thread.
+    void applyHostPreset (juce::ValueTree restored);
     bool saveUserPreset (const juce::File& chosenFile);
     bool loadUserPreset (const juce::File& chosenFile);
+
+    // Where the file choosers start: made when a window shows the presets,
+    // never by an instance a host only scans or a program only runs.
+    void createUserPresetFolder() const;
 
     // The preset files in the user's preset folder, sorted by name as a person
     // would sort them. Reads the folder: message thread, when a menu opens.
@@ -43,15 +55,25 @@ public:
     QMMorvekUnderwaterEffectAudioProcessor& processor;
     const juce::String presetFolderName { "QM Morvek Presets" };
     const juce::String presetExtension { ".mrvk" };
-    juce::String currentPresetName { "Default" };
-    int currentPresetIndex = -1;
     const juce::File userPresetFolder;   // where presets are saved unless the user picks another folder
-    juce::File presetFolder;
-    std::vector<FactoryPreset> factoryPresets;
+    juce::File presetFolder;             // message thread
+    const std::vector<FactoryPreset> factoryPresets;
 
 private:
+    // One per instance, the processor's: two would disagree on which preset is current.
+    friend class QMMorvekUnderwaterEffectAudioProcessor;
+    explicit PresetManager (QMMorvekUnderwaterEffectAudioProcessor& processorToUse);
+
+    // What a set of values sets: the parameters it names, as a preset file
+    // does, or every parameter and the rest of the state, as a host's preset does.
+    enum class Scope { namedParameters, wholeState };
+
     // A preset document's values, then whatever makes it current; false for a document that is no tree.
     bool applyDocument (const juce::XmlElement& element, const std::function<void()>& alsoUnderLock);
-    void applyValues (const juce::ValueTree& values, const std::function<void()>& alsoUnderLock);
+    void applyValues (const juce::ValueTree& values, Scope scope, const std::function<void()>& alsoUnderLock);
+    // A user preset's name goes with the index, so that a restore shows it again.
+    void storePresetIndexInState (int index, const juce::String& userPresetName);
     void makeUserFileCurrent (const juce::File& file);
+
+    JUCE_DECLARE_NON_COPYABLE (PresetManager)
 };

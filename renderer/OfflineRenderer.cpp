@@ -16,7 +16,7 @@ juce::File resolve (const juce::String& path)
 // A factory preset by number or name (case-insensitive), "Default", or a user file.
 juce::Result applyPreset (QMMorvekUnderwaterEffectAudioProcessor& processor, const juce::String& wanted)
 {
-    PresetManager presets (processor);
+    auto& presets = processor.presets;
     const auto unknown = juce::Result::fail ("unknown preset '" + wanted + "'; 'morvek-render --list-presets' shows them");
 
     if (wanted.equalsIgnoreCase ("Default"))

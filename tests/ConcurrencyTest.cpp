@@ -125,7 +125,7 @@ protected:
         presets.loadFactoryPreset (round % 250);
         if (round % 7 == 0)
             presets.loadDefaultPreset();
-        presets.restoreCurrentPresetFromState();
+        presets.current();
         processor.apvts.copyState();
         processor.midiLearn.timerCallback();
     }
@@ -193,7 +193,7 @@ TEST_F (ConcurrencyTest, AHostSavesWhileAutomationIsWrittenIntoTheState)
 TEST_F (ConcurrencyTest, AHostSavesWhileMappingsAreLearnedAndClearedAndPresetsLoaded)
 {
     prepare (48000.0, 128);
-    PresetManager presets (processor);
+    auto& presets = processor.presets;
     auto audio = startAudioThread (true);
     auto saving = startSaving (1500);
     for (int round = 0; ! stop; ++round)
@@ -206,7 +206,7 @@ TEST_F (ConcurrencyTest, AHostSavesWhileMappingsAreLearnedAndClearedAndPresetsLo
 TEST_F (ConcurrencyTest, AHostRestoresWhileMappingsAreLearnedAndClearedAndPresetsLoaded)
 {
     prepare (48000.0, 128);
-    PresetManager presets (processor);
+    auto& presets = processor.presets;
     learn (7, "mix");
     presets.loadFactoryPreset (12);
     juce::MemoryBlock mapped, plain;
@@ -237,7 +237,7 @@ TEST_F (ConcurrencyTest, AHostRestoresWhileMappingsAreLearnedAndClearedAndPreset
 TEST_F (ConcurrencyTest, AHostAppliesItsPresetsWhileMappingsAreLearnedAndCleared)
 {
     prepare (48000.0, 128);
-    PresetManager presets (processor);
+    auto& presets = processor.presets;
     std::vector<juce::MemoryBlock> hostPresets;
     for (const int index : { 3, 40 })
     {
@@ -282,7 +282,7 @@ TEST_F (ConcurrencyTest, AHostAppliesItsPresetsWhileMappingsAreLearnedAndCleared
 // A save is one instant: all of the old sound or all of the new, never parts of both.
 TEST_F (ConcurrencyTest, EverySaveDuringPresetChangesHoldsOnePresetWhole)
 {
-    PresetManager presets (processor);
+    auto& presets = processor.presets;
     const int first = 0, second = 7;
     const auto savedAfter = [&] (int index) {
         presets.loadFactoryPreset (index);

@@ -30,7 +30,7 @@ juce::uint64 fingerprint (const Case& c)
     QMMorvekUnderwaterEffectAudioProcessor processor;
     if (c.preset >= 0)
     {
-        PresetManager presets (processor);
+        auto& presets = processor.presets;
         presets.loadFactoryPreset (c.preset);
     }
     const auto set = juce::AudioChannelSet::canonicalChannelSet (c.channels);

@@ -32,6 +32,28 @@ TEST_F (EditorTest, OpensAtSixtyPercentWithTheScaledLayout)
     EXPECT_FLOAT_EQ (editor->getTaskbar().getWindowRatio(), 0.6f);
 }
 
+// Presets live with the instance, not the window: one loaded, or applied by a
+// host, while no editor is open is the one the bar shows when it opens.
+TEST_F (EditorTest, APresetChosenWithTheWindowClosedShowsWhenItOpens)
+{
+    const auto opensShowing = [this] { return openEditor()->getTaskbar().getPresetBox().getText(); };
+    processor.presets.loadFactoryPreset (7);
+    EXPECT_EQ (processor.apvts.getRawParameterValue ("wet")->load(), 30.0f);
+    EXPECT_EQ (opensShowing(), juce::String ("008 - Whale Song"));
+
+    const auto xml = juce::parseXML (R"(<PARAMETERS presetIndex="11" hostPreset="1"><PARAM id="wet" value="3"/></PARAMETERS>)");
+    juce::MemoryBlock state;
+    juce::AudioProcessor::copyXmlToBinary (*xml, state);
+    processor.setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_EQ (processor.presets.current().index, 11);
+    EXPECT_EQ (opensShowing(), juce::String ("012 - Riptide"));
+    EXPECT_EQ (processor.apvts.getRawParameterValue ("wet")->load(), 3.0f);
+
+    // Stepping on from there, with the window closed again.
+    processor.presets.loadFactoryPreset (processor.presets.current().index + 1);
+    EXPECT_EQ (opensShowing(), juce::String ("013 - Nautical Chamber"));
+}
+
 TEST_F (EditorTest, KeepsItsLimitsAndAspectRatio)
 {
     auto editor = openEditor();

@@ -156,7 +156,7 @@ TEST (EditorWindowTest, TheBarsMenuShowsItsHeadingAndTicksTheCurrentUserPreset)
     juce::Array<juce::File> files;
     for (const auto* name : { "Coral", "Kelp" })
     {
-        files.add (bar.getPresetManager().userPresetFolder.getChildFile (tag + name + ".mrvk"));
+        files.add (processor.presets.userPresetFolder.getChildFile (tag + name + ".mrvk"));
         files.getLast().replaceWithText ("<PARAMETERS><PARAM id=\"wet\" value=\"20\"/></PARAMETERS>");
     }
     const juce::ScopeGuard removeFiles { [&] { for (const auto& f : files) f.deleteFile(); } };

@@ -92,9 +92,9 @@ TEST_P (FactoryPresetSoundTest, RendersFiniteBoundedAudioWithADecayingTail)
 {
     constexpr double rate = 44100.0;
     constexpr int block = 512, noiseBlocks = 44, silentBlocks = 130;   // about 0.5 s, then 1.5 s
-    PresetManager manager (processor);
+    auto& manager = processor.presets;
     manager.loadFactoryPreset (GetParam());
-    ASSERT_EQ (manager.currentPresetIndex, GetParam());
+    ASSERT_EQ (manager.current().index, GetParam());
     prepare (rate, block);
 
     juce::Random random (GetParam());

@@ -84,7 +84,7 @@ TEST_F (HostPresetsTest, EachPresetGivesItsFactorySoundAndKeepsTheMappings)
     apply (project);
 
     QMMorvekUnderwaterEffectAudioProcessor reference;
-    PresetManager bar (reference);
+    auto& bar = reference.presets;
     for (size_t i = 0; i < catalogue.size(); ++i)
     {
         SCOPED_TRACE (catalogue[i].name);
@@ -113,6 +113,69 @@ TEST_F (HostPresetsTest, EachPresetGivesItsFactorySoundAndKeepsTheMappings)
     const auto saved = savedDocument();
     EXPECT_FALSE (saved.contains (QMMorvekUnderwaterEffectAudioProcessor::hostPresetKey)) << saved;
     EXPECT_TRUE (saved.contains (R"(<MAP cc="20" ch="1" param="wet"/>)")) << saved;
+}
+
+// A host's preset leaves exactly the state a project's restore of the same
+// document, carrying the instance's mappings, leaves: the values, the document
+// saved, byte for byte, through sequences that apply the same preset again,
+// with values that do not survive their parameter's range, parameters the
+// document lacks (taking their defaults) and content no parameter reads.
+TEST_F (HostPresetsTest, AHostsPresetLeavesTheStateARestoreOfItWithTheMappingsWould)
+{
+    const auto mappings = juce::String (R"(<MIDI_MAPPINGS><MAP cc="20" ch="1" param="wet"/></MIDI_MAPPINGS>)");
+    const juce::String documents[] {
+        R"(<PARAMETERS presetIndex="11" hostPreset="1" vendor="kept"><FOREIGN a="1"/><PARAM id="wet" value="33.333"/>)"
+        R"(<PARAM id="depth" value="42.56"/><PARAM id="wavesRate" value="0.15"/><PARAM id="mix" value="400"/>)"
+        R"(<OTHER id="tone" value="-26.38"/><PARAM id="slope" value="abc"/><PARAM id="damp" value="20"/><PARAM id="damp" value="60"/></PARAMETERS>)",
+        R"(<PARAMETERS presetIndex="3" hostPreset="1"><PARAM id="lfoRate" value="0.03"/></PARAMETERS>)",
+    };
+    auto lv2Presets = readLv2Presets();
+    ASSERT_GT (lv2Presets.size(), 40u);
+    std::vector<juce::String> presets (std::begin (documents), std::end (documents));
+    for (const size_t index : { size_t { 4 }, size_t { 40 } })
+    {
+        juce::MemoryBlock state;
+        ASSERT_TRUE (state.fromBase64Encoding (lv2Presets[index].stateText));
+        presets.push_back (juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize())->toString());
+    }
+
+    // The same document as a project's state: no mark, the instance's mappings.
+    const auto asProjectState = [&mappings] (const juce::String& document) {
+        auto xml = juce::parseXML (document);
+        xml->removeAttribute (QMMorvekUnderwaterEffectAudioProcessor::hostPresetKey);
+        xml->addChildElement (juce::parseXML (mappings).release());
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (*xml, block);
+        return block;
+    };
+    const auto asBlock = [] (const juce::String& document) {
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (document), block);
+        return block;
+    };
+
+    QMMorvekUnderwaterEffectAudioProcessor restored;
+    const auto project = asBlock ("<PARAMETERS>" + mappings + "</PARAMETERS>");
+    for (auto* p : { &processor, &restored })
+        p->setStateInformation (project.getData(), (int) project.getSize());
+
+    const auto saved = [] (QMMorvekUnderwaterEffectAudioProcessor& p) {
+        juce::MemoryBlock block;
+        p.getStateInformation (block);
+        return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize())->toString();
+    };
+    for (const auto& order : { std::vector<size_t> { 0, 0, 1, 2, 2, 0 }, std::vector<size_t> { 3, 1, 3, 2, 0, 1 } })
+        for (const auto which : order)
+        {
+            SCOPED_TRACE (presets[which].substring (0, 80));
+            apply (asBlock (presets[which]));
+            const auto projectState = asProjectState (presets[which]);
+            restored.setStateInformation (projectState.getData(), (int) projectState.getSize());
+            EXPECT_EQ (values (processor), values (restored));
+            EXPECT_EQ (saved (processor), saved (restored));
+            for (auto* p : { &processor, &restored })
+                p->apvts.getParameter ("resonance")->setValueNotifyingHost (0.25f);   // a change between presets
+        }
 }
 
 // Only a host's preset keeps the mappings: a project's state without any still clears them.

@@ -50,7 +50,7 @@ TEST_P (OptimisedEngineTest, MatchesTheStraightforwardEngine)
     prepare (c.sampleRate, c.blockSize, c.channels);
     if (juce::String (c.preset).isNotEmpty())
     {
-        PresetManager presets (processor);
+        auto& presets = processor.presets;
         const auto& factory = presets.factoryPresets;
         const auto found = std::find_if (factory.begin(), factory.end(),
                                          [&] (const auto& p) { return p.name.endsWith (c.preset); });

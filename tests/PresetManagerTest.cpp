@@ -102,7 +102,7 @@ protected:
         return file;
     }
 
-    PresetManager manager { processor };
+    PresetManager& manager = processor.presets;
     juce::TemporaryFile folder;
 
     void SetUp() override { ASSERT_TRUE (folder.getFile().createDirectory()); }
@@ -114,8 +114,9 @@ TEST_F (PresetManagerTest, StartsWithTheCatalogueAndTheDefaultSound)
     ASSERT_EQ (manager.factoryPresets.size(), 250u);
     EXPECT_EQ (manager.factoryPresets[0].name, juce::String ("001 - Abyssal Drift"));
     EXPECT_EQ (manager.factoryPresets[249].filename, juce::String ("250_Endless_Maelstrom.mrvk"));
-    EXPECT_EQ (manager.currentPresetName, juce::String ("Default"));
-    EXPECT_EQ (manager.currentPresetIndex, -1);
+    EXPECT_EQ (manager.current().name, juce::String ("Default"));
+    EXPECT_EQ (manager.current().index, -1);
+    manager.createUserPresetFolder();   // as the bar does when it appears
     EXPECT_TRUE (manager.presetFolder.isDirectory());
     EXPECT_EQ (manager.presetFolder.getFileName(), juce::String ("QM Morvek Presets"));
 }
@@ -123,8 +124,8 @@ TEST_F (PresetManagerTest, StartsWithTheCatalogueAndTheDefaultSound)
 TEST_F (PresetManagerTest, AFactoryPresetSetsItsValuesAndBecomesCurrent)
 {
     manager.loadFactoryPreset (4);
-    EXPECT_EQ (manager.currentPresetName, juce::String ("005 - Morvek's Lair"));
-    EXPECT_EQ (manager.currentPresetIndex, 4);
+    EXPECT_EQ (manager.current().name, juce::String ("005 - Morvek's Lair"));
+    EXPECT_EQ (manager.current().index, 4);
     EXPECT_EQ ((int) storedIndex(), 4);
     EXPECT_EQ (value ("lfoShape"), 4.0f);
     EXPECT_EQ (value ("tone"), -40.0f);
@@ -134,7 +135,7 @@ TEST_F (PresetManagerTest, AFactoryPresetSetsItsValuesAndBecomesCurrent)
     for (const int outside : { -1, 250, 1000 })
     {
         manager.loadFactoryPreset (outside);
-        EXPECT_EQ (manager.currentPresetIndex, 4) << outside;
+        EXPECT_EQ (manager.current().index, 4) << outside;
         EXPECT_EQ ((int) storedIndex(), 4) << outside;
     }
 }
@@ -148,10 +149,9 @@ TEST_F (PresetManagerTest, TheStoredIndexPicksTheCurrentPresetWithoutTouchingPar
     for (const auto& c : cases)
     {
         processor.apvts.state.setProperty ("presetIndex", c.stored, nullptr);
-        PresetManager reopened (processor);
-        reopened.restoreCurrentPresetFromState();
-        EXPECT_EQ (reopened.currentPresetIndex, c.index) << c.stored;
-        EXPECT_EQ (reopened.currentPresetName, juce::String (c.name)) << c.stored;
+        const auto reopened = processor.presets.current();
+        EXPECT_EQ (reopened.index, c.index) << c.stored;
+        EXPECT_EQ (reopened.name, juce::String (c.name)) << c.stored;
         EXPECT_EQ (value ("wet"), 12.0f);
     }
 }
@@ -168,7 +168,7 @@ TEST_F (PresetManagerTest, TheDefaultSoundResetsEveryParameter)
     QMMorvekUnderwaterEffectAudioProcessor fresh;
     for (const auto& spec : kParameterTable)
         EXPECT_EQ (value (spec.id), fresh.apvts.getRawParameterValue (spec.id)->load()) << spec.id;
-    EXPECT_EQ (manager.currentPresetName, juce::String ("Default"));
+    EXPECT_EQ (manager.current().name, juce::String ("Default"));
     EXPECT_EQ ((int) storedIndex(), -1);
 }
 
@@ -188,16 +188,16 @@ TEST_F (PresetManagerTest, SavingWritesAUserFileWithoutMappings)
         ASSERT_NE (xml, nullptr);
         EXPECT_EQ (xml->getChildByName ("MIDI_MAPPINGS"), nullptr);
         EXPECT_EQ (xml->getChildByAttribute ("id", "depth")->getDoubleAttribute ("value"), 42.0);
-        EXPECT_EQ (manager.currentPresetName, written.getFileNameWithoutExtension());
+        EXPECT_EQ (manager.current().name, written.getFileNameWithoutExtension());
         EXPECT_EQ (manager.presetFolder, folder.getFile());
     }
     EXPECT_TRUE (processor.apvts.state.getChildWithName ("MIDI_MAPPINGS").isValid());   // the live state keeps them
 
     // A write that cannot happen changes nothing.
-    const auto before = manager.currentPresetName;
+    const auto before = manager.current().name;
     EXPECT_FALSE (manager.saveUserPreset (folder.getFile().getChildFile ("no/such/folder/x.mrvk")));
     EXPECT_FALSE (manager.saveUserPreset (juce::File()));
-    EXPECT_EQ (manager.currentPresetName, before);
+    EXPECT_EQ (manager.current().name, before);
 }
 
 TEST_F (PresetManagerTest, UserFilesApplyChildrenAfterAttributesAndClampValues)
@@ -217,8 +217,8 @@ TEST_F (PresetManagerTest, UserFilesApplyChildrenAfterAttributesAndClampValues)
     EXPECT_EQ (value ("input"), processor.apvts.getParameterRange ("input").end);
     EXPECT_EQ (value ("slope"), 2.0f);     // choices round to the nearest entry
     EXPECT_EQ (value ("tone"), -30.0f);    // unmentioned: kept from preset 1
-    EXPECT_EQ (manager.currentPresetName, juce::String ("Mine"));
-    EXPECT_EQ (manager.currentPresetIndex, -1);
+    EXPECT_EQ (manager.current().name, juce::String ("Mine"));
+    EXPECT_EQ (manager.current().index, -1);
     EXPECT_EQ ((int) storedIndex(), -1);
     EXPECT_TRUE (processor.midiLearn.getMappings().empty());   // mappings in a preset are ignored
 }
@@ -240,7 +240,7 @@ TEST_F (PresetManagerTest, RejectedUserFilesChangeNothing)
     {
         EXPECT_FALSE (manager.loadUserPreset (file)) << file.getFileName();
         EXPECT_EQ (value ("wet"), wetBefore);
-        EXPECT_EQ (manager.currentPresetIndex, 4);
+        EXPECT_EQ (manager.current().index, 4);
     }
 }
 
@@ -251,9 +251,7 @@ TEST_F (PresetManagerTest, TheStateKeepsTheNameOfTheCurrentUserPreset)
 {
     const auto nameInState = [this] { return processor.apvts.state.getProperty ("presetName").toString(); };
     const auto reopenedName = [this] {
-        PresetManager reopened (processor);
-        reopened.restoreCurrentPresetFromState();
-        return reopened.currentPresetName;
+        return processor.presets.current().name;
     };
 
     ASSERT_TRUE (manager.loadUserPreset (writeUserFile ("Night Dive.mrvk", "<PARAMETERS wet=\"20\"/>")));
@@ -315,7 +313,14 @@ TEST_F (PresetManagerTest, TheHostHearsOfAPresetAfterTheStateLockIsReleased)
     };
 
     const auto nightDive = writeUserFile ("Night Dive.mrvk", "<PARAMETERS><PARAM id=\"wet\" value=\"3\"/><PARAM id=\"depth\" value=\"90\"/></PARAMETERS>");
+    // Values that do not survive their parameter's range, and parameters it
+    // lacks; first, while those stand at their defaults.
+    const auto hostPreset = juce::parseXML (R"(<PARAMETERS presetIndex="11" hostPreset="1"><FOREIGN a="1"/><PARAM id="depth" value="42.56"/>)"
+                                            R"(<PARAM id="tone" value="-26.38"/><PARAM id="wavesRate" value="0.15"/><PARAM id="wet" value="-5"/></PARAMETERS>)");
+    juce::MemoryBlock hostState;
+    juce::AudioProcessor::copyXmlToBinary (*hostPreset, hostState);
     const std::pair<const char*, std::function<void()>> loads[] {
+        { "host's preset", [&] { processor.setStateInformation (hostState.getData(), (int) hostState.getSize()); } },
         { "factory preset", [this] { manager.loadFactoryPreset (4); } },
         { "user preset", [&] { manager.loadUserPreset (nightDive); } },
         { "default sound", [this] { manager.loadDefaultPreset(); } },

@@ -38,7 +38,7 @@ protected:
             return;
         if (name == "mapped-with-preset")
         {
-            PresetManager presets (processor);
+            auto& presets = processor.presets;
             presets.loadFactoryPreset (4);
             set ("wet", 61.5f);
             learn (0xB0, 7, "mix");

@@ -9,7 +9,7 @@ class TaskbarTest : public ProcessorFixture
 {
 protected:
     juce::String shown() { return bar->getPresetBox().getText(); }
-    PresetManager& presets() { return bar->getPresetManager(); }
+    PresetManager& presets() { return processor.presets; }
 
     std::unique_ptr<TaskbarComponent> bar = std::make_unique<TaskbarComponent> (processor);
 };
@@ -34,7 +34,7 @@ TEST_F (TaskbarTest, NextRunsRoundTheRingAndPreviousStopsAtDefault)
     EXPECT_EQ (shown(), juce::String ("Default"));
     bar->stepToPreviousPreset();
     EXPECT_EQ (shown(), juce::String ("Default"));
-    EXPECT_EQ (presets().currentPresetIndex, -1);
+    EXPECT_EQ (presets().current().index, -1);
 
     presets().loadFactoryPreset (249);
     bar->updatePresetDisplay();
@@ -68,7 +68,7 @@ TEST_F (TaskbarTest, AUserFileShowsItsNameWithNoItemSelected)
 TEST_F (TaskbarTest, PickingAnEntryLoadsIt)
 {
     bar->getPresetBox().setSelectedId (8, juce::sendNotificationSync);
-    EXPECT_EQ (presets().currentPresetIndex, 7);
+    EXPECT_EQ (presets().current().index, 7);
     EXPECT_EQ (shown(), juce::String ("008 - Whale Song"));
     EXPECT_EQ ((int) processor.apvts.state.getProperty ("presetIndex"), 7);
 }
@@ -92,7 +92,7 @@ TEST_F (TaskbarTest, MenuItemsRunTheirActions)
     set ("mix", 55.0f);
 
     bar->runMenuItem (0);   // dismissed
-    EXPECT_EQ (presets().currentPresetIndex, 3);
+    EXPECT_EQ (presets().current().index, 3);
     bar->runMenuItem (2);
     EXPECT_EQ (shown(), juce::String ("Default"));
     EXPECT_EQ (processor.apvts.getRawParameterValue ("mix")->load(), 100.0f);
@@ -170,6 +170,28 @@ TEST_F (TaskbarTest, TheMenuListsTheUsersPresetsAndLoadsTheOneChosen)
     // The arrows still step the factory list.
     bar->stepToNextPreset();
     EXPECT_EQ (shown(), juce::String ("001 - Abyssal Drift"));
+}
+
+// An instance a host only scans, or a program only runs, writes nothing to the
+// user's documents: the preset folder is made when the bar appears.
+TEST (PresetFolderTest, IsMadeWhenTheBarAppearsNotWithTheInstance)
+{
+    juce::TemporaryFile home;
+    ASSERT_TRUE (home.getFile().createDirectory());
+    const auto realHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+    setenv ("HOME", home.getFile().getFullPathName().toRawUTF8(), 1);
+    const juce::ScopeGuard restoreHome { [&] { setenv ("HOME", realHome.toRawUTF8(), 1); home.getFile().deleteRecursively(); } };
+
+    QMMorvekUnderwaterEffectAudioProcessor processor;
+    const auto folder = processor.presets.userPresetFolder;
+    ASSERT_TRUE (folder.isAChildOf (home.getFile()));
+    processor.presets.loadFactoryPreset (3);
+    EXPECT_FALSE (folder.exists());
+    EXPECT_EQ (home.getFile().findChildFiles (juce::File::findFilesAndDirectories, true).size(), 0);
+
+    TaskbarComponent bar (processor);
+    EXPECT_TRUE (folder.isDirectory());
+    EXPECT_EQ (bar.getPresetBox().getText(), juce::String ("004 - Sunken Cathedral"));
 }
 
 // A preset a host applies while the editor is open shows in the bar.

@@ -77,7 +77,7 @@ protected:
 
 TEST_F (UntrustedXmlTest, AUserPresetFileIsAppliedOnlyWhenItPassesTheGate)
 {
-    PresetManager presets (processor);
+    auto& presets = processor.presets;
     for (const auto& document : documents())
     {
         set ("wet", 50.0f);
@@ -119,7 +119,7 @@ TEST_F (UntrustedXmlTest, SavedStatesAndPresetsPass)
     processor.getStateInformation (state);
     EXPECT_TRUE (untrusted::isAcceptableStateBlock (state.getData(), (int) state.getSize()));
 
-    PresetManager presets (processor);
+    auto& presets = processor.presets;
     ASSERT_TRUE (presets.saveUserPreset (presetFile.getFile()));
     EXPECT_TRUE (presets.loadUserPreset (presetFile.getFile()));
 }

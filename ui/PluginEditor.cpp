@@ -12,6 +12,11 @@ constexpr int refreshPeriodMs = 33;
 constexpr float glowEasing = 0.35f, glowThreshold = 0.004f;
 } // namespace
 
+juce::AudioProcessorEditor* createEditorFor (QMMorvekUnderwaterEffectAudioProcessor& processor)
+{
+    return new QMMorvekUnderwaterEffectAudioProcessorEditor (processor);
+}
+
 QMMorvekUnderwaterEffectAudioProcessorEditor::QMMorvekUnderwaterEffectAudioProcessorEditor (QMMorvekUnderwaterEffectAudioProcessor& p)
     : AudioProcessorEditor (p), processor (p), taskbar (p)
 {

@@ -14,10 +14,9 @@ enum MenuItem { loadPresetItem = 1, resetItem, midiLearnItem, clearMappingsItem,
 } // namespace
 
 TaskbarComponent::TaskbarComponent (QMMorvekUnderwaterEffectAudioProcessor& processorToShow)
-    : processor (processorToShow), stateRestoresSeen (processorToShow.stateRestoreCount.load())
+    : processor (processorToShow), presets (processorToShow.presets), stateRestoresSeen (processorToShow.stateRestoreCount.load())
 {
-    presetManager = std::make_unique<PresetManager> (processor);
-    presetManager->restoreCurrentPresetFromState();
+    presets.createUserPresetFolder();
 
     burgerLookAndFeel = std::make_unique<BurgerMenuButtonLookAndFeel>();
     saveLookAndFeel = std::make_unique<PresetSaveButtonLookAndFeel>();
@@ -69,17 +68,16 @@ void TaskbarComponent::resized()
 
 void TaskbarComponent::updatePresetDisplay()
 {
-    if (presetManager == nullptr)
-        return;
     presetBox.clear (juce::dontSendNotification);
-    const auto& presets = presetManager->factoryPresets;
-    for (size_t i = 0; i < presets.size(); ++i)
-        presetBox.addItem (presets[i].name, (int) i + 1);
+    const auto& catalogue = presets.factoryPresets;
+    for (size_t i = 0; i < catalogue.size(); ++i)
+        presetBox.addItem (catalogue[i].name, (int) i + 1);
 
-    if (presetManager->currentPresetIndex >= 0)
-        presetBox.setSelectedId (presetManager->currentPresetIndex + 1, juce::dontSendNotification);
+    const auto current = presets.current();
+    if (current.index >= 0)
+        presetBox.setSelectedId (current.index + 1, juce::dontSendNotification);
     else
-        presetBox.setText (presetManager->currentPresetName, juce::dontSendNotification);
+        presetBox.setText (current.name, juce::dontSendNotification);
 }
 
 void TaskbarComponent::timerCallback()
@@ -88,7 +86,6 @@ void TaskbarComponent::timerCallback()
     if (restores == stateRestoresSeen)
         return;
     stateRestoresSeen = restores;
-    presetManager->restoreCurrentPresetFromState();
     updatePresetDisplay();
 }
 
@@ -99,37 +96,38 @@ void TaskbarComponent::presetBoxChanged()
         index = -1;   // the box shows a name that is no item
     if (index < 0)
         return;
-    presetManager->loadFactoryPreset (index);
+    presets.loadFactoryPreset (index);
     updatePresetDisplay();
 }
 
 // Down to the default set, and no further.
 void TaskbarComponent::stepToPreviousPreset()
 {
-    if (presetManager->currentPresetIndex <= 0)
-        presetManager->loadDefaultPreset();
+    const int current = presets.current().index;
+    if (current <= 0)
+        presets.loadDefaultPreset();
     else
-        presetManager->loadFactoryPreset (presetManager->currentPresetIndex - 1);
+        presets.loadFactoryPreset (current - 1);
     updatePresetDisplay();
 }
 
 // Round the ring: Default, 001 ... 250, Default, 001 ...
 void TaskbarComponent::stepToNextPreset()
 {
-    const int current = presetManager->currentPresetIndex;
-    const int count = (int) presetManager->factoryPresets.size();
+    const int current = presets.current().index;
+    const int count = (int) presets.factoryPresets.size();
     if (current == -1)
     {
         if (count > 0)
-            presetManager->loadFactoryPreset (0);
+            presets.loadFactoryPreset (0);
     }
     else if (current < count - 1)
     {
-        presetManager->loadFactoryPreset (current + 1);
+        presets.loadFactoryPreset (current + 1);
     }
     else
     {
-        presetManager->loadDefaultPreset();
+        presets.loadDefaultPreset();
     }
     updatePresetDisplay();
 }
@@ -149,13 +147,14 @@ juce::PopupMenu TaskbarComponent::createMenu()
     juce::PopupMenu menu;
     menu.addItem (loadPresetItem, "Load Preset...");
     menu.addItem (resetItem, "Reset to Default");
-    userPresetsInMenu = presetManager->findUserPresets();
+    userPresetsInMenu = presets.findUserPresets();
+    const auto current = presets.current();
     if (! userPresetsInMenu.isEmpty())
         menu.addSectionHeader ("User Presets");
     for (int i = 0; i < userPresetsInMenu.size(); ++i)
     {
         const auto name = userPresetsInMenu[i].getFileNameWithoutExtension();
-        menu.addItem (firstUserPresetItem + i, name, true, presetManager->currentPresetIndex < 0 && name == presetManager->currentPresetName);
+        menu.addItem (firstUserPresetItem + i, name, true, current.index < 0 && name == current.name);
     }
     menu.addSeparator();
     menu.addItem (midiLearnItem, "MIDI Learn...");
@@ -183,7 +182,7 @@ void TaskbarComponent::runMenuItem (int itemId)
     {
         case loadPresetItem: loadCustomPreset(); break;
         case resetItem:
-            presetManager->loadDefaultPreset();
+            presets.loadDefaultPreset();
             updatePresetDisplay();
             break;
         case midiLearnItem:
@@ -204,20 +203,20 @@ void TaskbarComponent::runMenuItem (int itemId)
 void TaskbarComponent::onPresetSaveClicked()
 {
     // The completion callback holds the chooser alive until it has run.
-    auto chooser = std::make_shared<juce::FileChooser> ("Save Preset", presetManager->presetFolder, "*" + presetManager->presetExtension);
+    auto chooser = std::make_shared<juce::FileChooser> ("Save Preset", presets.presetFolder, "*" + presets.presetExtension);
     chooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
                           [safeThis = juce::Component::SafePointer<TaskbarComponent> (this), chooser] (const juce::FileChooser& fc) {
                               const auto file = fc.getResult();
                               if (safeThis == nullptr || file == juce::File())
                                   return;
-                              safeThis->presetManager->saveUserPreset (file);
+                              safeThis->presets.saveUserPreset (file);
                               safeThis->updatePresetDisplay();
                           });
 }
 
 void TaskbarComponent::loadCustomPreset()
 {
-    auto chooser = std::make_shared<juce::FileChooser> ("Load Preset", presetManager->presetFolder, "*" + presetManager->presetExtension);
+    auto chooser = std::make_shared<juce::FileChooser> ("Load Preset", presets.presetFolder, "*" + presets.presetExtension);
     chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                           [safeThis = juce::Component::SafePointer<TaskbarComponent> (this), chooser] (const juce::FileChooser& fc) {
                               if (safeThis != nullptr)
@@ -229,6 +228,6 @@ void TaskbarComponent::loadUserPresetFile (const juce::File& file)
 {
     if (! file.existsAsFile())
         return;
-    presetManager->loadUserPreset (file);
+    presets.loadUserPreset (file);
     updatePresetDisplay();
 }

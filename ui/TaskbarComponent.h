@@ -14,7 +14,8 @@
 class QMMorvekUnderwaterEffectAudioProcessor;
 
 // The preset bar: browse, step through, save and load presets, and reach MIDI
-// learn. Its controls are transparent; the body image draws their marks.
+// learn; a view of the processor's presets. Its controls are transparent; the
+// body image draws their marks.
 class TaskbarComponent : public juce::Component,
                          private juce::Timer
 {
@@ -42,7 +43,6 @@ public:
     std::function<void()> onClearMidiMappings;
 
     // Read by tests.
-    PresetManager& getPresetManager() { return *presetManager; }
     juce::ComboBox& getPresetBox() { return presetBox; }
     float getWindowRatio() const noexcept { return burgerLookAndFeel->ratio; }
     juce::Rectangle<int> getControlBounds (int index) const;
@@ -53,10 +53,10 @@ private:
     void timerCallback() override;
 
     QMMorvekUnderwaterEffectAudioProcessor& processor;
+    PresetManager& presets;
     unsigned int stateRestoresSeen;
     juce::Array<juce::File> userPresetsInMenu;
 
-    std::unique_ptr<PresetManager> presetManager;
     juce::TextButton menuButton, saveButton;
     juce::ComboBox presetBox;
     juce::TextButton prevButton, nextButton;

@@ -187,7 +187,7 @@ TEST_P (HostedVst3Test, AFactoryPresetFileGivesItsValuesAndKeepsTheMappings)
     ASSERT_TRUE (preset.applied);
 
     QMMorvekUnderwaterEffectAudioProcessor local;
-    PresetManager (local).loadFactoryPreset (4);
+    local.presets.loadFactoryPreset (4);
     for (auto* p : instance->getParameters())
     {
         for (auto* ours : local.getParameters())

@@ -30,9 +30,9 @@ std::unique_ptr<Processor> processorFor (const PresetChoice& choice)
     stereo.outputBuses.add (juce::AudioChannelSet::stereo());
     processor->setBusesLayout (stereo);
     if (choice.file != juce::File())
-        PresetManager (*processor).loadUserPreset (choice.file);
+        processor->presets.loadUserPreset (choice.file);
     else if (choice.number > 0)
-        PresetManager (*processor).loadFactoryPreset (choice.number - 1);
+        processor->presets.loadFactoryPreset (choice.number - 1);
     return processor;
 }
 

@@ -45,7 +45,7 @@ int main (int argc, char** argv)
     }
 
     QMMorvekUnderwaterEffectAudioProcessor processor;
-    PresetManager presets (processor);
+    auto& presets = processor.presets;
     juce::Random random (20261216);
     const double rates[] { 44100.0, 48000.0, 88200.0, 96000.0 };
     const int blockSizes[] { 32, 64, 128, 256, 441, 512, 1024, 2048 };
