@@ -1,5 +1,7 @@
 #include "RenderPlan.h"
 
+#include "FileIdentity.h"
+
 #include <map>
 
 namespace
@@ -18,6 +20,32 @@ juce::Array<juce::File> audioFilesIn (const juce::File& folder)
             files.add (entry.getFile());
     files.sort();
     return files;
+}
+
+// Compared as the file system knows them, so that no spelling of a path (a
+// relative one, a symbolic link) lets a render write over what it reads, nor
+// two of its files land on one. Empty when every file written is a file of its own.
+juce::String findOverwrite (const juce::Array<juce::File>& inputs, const std::vector<RenderJob>& jobs, const juce::String& dryPath)
+{
+    std::map<FileIdentity, juce::File> inputsByIdentity;
+    for (const auto& input : inputs)
+        inputsByIdentity.emplace (FileIdentity (input), input);
+
+    std::map<FileIdentity, juce::String> writers;   // what each file written holds
+    const auto claim = [&] (const juce::File& file, const juce::String& writer, const juce::String& what) -> juce::String {
+        const FileIdentity identity (file);
+        if (const auto input = inputsByIdentity.find (identity); input != inputsByIdentity.end())
+            return what + " " + file.getFullPathName() + " is one of the inputs: " + input->second.getFullPathName();
+        if (const auto [taken, isNew] = writers.emplace (identity, writer); ! isNew)
+            return taken->second + " and " + writer + " would both be rendered to " + file.getFullPathName();
+        return {};
+    };
+
+    for (const auto& job : jobs)
+        if (const auto clash = claim (juce::File (job.outputPath), job.inputPath.isEmpty() ? "the demo clip" : job.inputPath, "the output");
+            clash.isNotEmpty())
+            return clash;
+    return dryPath.isEmpty() ? juce::String() : claim (resolve (dryPath), "the dry copy", "the dry copy");
 }
 } // namespace
 
@@ -49,31 +77,17 @@ RenderPlan RenderPlan::make (const RenderOptions& options)
         return fail ("--dry takes one input file, not several");
 
     const auto outputFolder = resolve (options.outputDir);
-    const auto outputFor = [&] (const juce::String& stem) {
-        return outputFolder.getChildFile (stem + "-underwater.wav").getFullPathName();
+    const auto outputOf = [&] (const juce::String& stem) {
+        return (options.outputPath.isNotEmpty() ? resolve (options.outputPath) : outputFolder.getChildFile (stem + "-underwater.wav"))
+            .getFullPathName();
     };
-
     if (inputs.isEmpty())
-    {
-        plan.jobs.push_back ({ {}, options.outputPath.isNotEmpty() ? resolve (options.outputPath).getFullPathName() : outputFor ("demo") });
-        return plan;
-    }
-
-    std::map<juce::String, juce::File> inputByOutput;
+        plan.jobs.push_back ({ {}, outputOf ("demo") });
     for (const auto& input : inputs)
-    {
-        const auto output = options.outputPath.isNotEmpty() ? resolve (options.outputPath).getFullPathName()
-                                                            : outputFor (input.getFileNameWithoutExtension());
-        if (const auto taken = inputByOutput.find (output); taken != inputByOutput.end())
-            return fail (taken->second.getFullPathName() + " and " + input.getFullPathName() + " would both be rendered to " + output);
-        inputByOutput.emplace (output, input);
-        plan.jobs.push_back ({ input.getFullPathName(), output });
-    }
+        plan.jobs.push_back ({ input.getFullPathName(), outputOf (input.getFileNameWithoutExtension()) });
 
-    // Writing over a file the batch has still to read would render what it wrote.
-    if (plan.isBatch)
-        for (const auto& job : plan.jobs)
-            if (inputs.contains (juce::File (job.outputPath)))
-                return fail ("the output " + job.outputPath + " is one of the inputs");
+    // Checked in every mode: a single render would replace its own input.
+    if (const auto clash = findOverwrite (inputs, plan.jobs, options.dryPath); clash.isNotEmpty())
+        return fail (clash);
     return plan;
 }

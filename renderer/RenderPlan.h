@@ -13,7 +13,8 @@ struct RenderJob
 
 // The renders a command line asks for, decided before anything renders: folders
 // stand for the WAV and AIFF files directly inside them, and every output is
-// named as a single render names it, in the output folder.
+// named as a single render names it, in the output folder. No file written may
+// be a file read, nor two files written one file, whatever paths name them.
 struct RenderPlan
 {
     std::vector<RenderJob> jobs;

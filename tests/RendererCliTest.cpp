@@ -25,6 +25,16 @@ RunResult runRenderer (juce::StringArray arguments)
     return result;
 }
 
+// With the renderer's working folder at the given one, for relative paths.
+RunResult runRendererIn (const juce::File& workingFolder, const juce::StringArray& arguments)
+{
+    const auto previous = juce::File::getCurrentWorkingDirectory();
+    workingFolder.setAsCurrentWorkingDirectory();
+    auto result = runRenderer (arguments);
+    previous.setAsCurrentWorkingDirectory();
+    return result;
+}
+
 class RendererCliTest : public testing::Test
 {
 protected:
@@ -471,6 +481,58 @@ TEST_F (RendererCliTest, ABatchThatCannotNameItsOutputsIsRefusedBeforeRendering)
         EXPECT_FALSE (file ("out").exists()) << c.what;
         EXPECT_FALSE (file ("o.wav").exists() || file ("d.wav").exists()) << c.what;
         EXPECT_EQ (file ("c").getNumberOfChildFiles (juce::File::findFiles), 2) << c.what;
+    }
+}
+
+// No spelling of a path lets a render write over a file it reads, nor two of
+// its files land on one: "./song.wav", an absolute path and a symbolic link are
+// all refused as a command line, in every mode, before anything is written.
+TEST_F (RendererCliTest, ARenderNeverWritesOverAnInput)
+{
+    const auto path = [&] (const char* name) { return file (name).getFullPathName(); };
+    const struct
+    {
+        const char* what;
+        juce::StringArray arguments;   // run in the test's folder
+        juce::String message;
+    } cases[] {
+        { "-o as ./", { "song.wav", "-o", "./song.wav" }, "the output " + path ("song.wav") + " is one of the inputs" },
+        { "-o as an absolute path", { "./song.wav", "-o", path ("song.wav") }, "the output " + path ("song.wav") + " is one of the inputs: " + path ("song.wav") },
+        { "-o through a link", { "song.wav", "-o", "link.wav" }, "the output " + path ("link.wav") + " is one of the inputs: " + path ("song.wav") },
+        { "--dry over the input", { "song.wav", "--dry", "./song.wav", "-o", "new.wav" }, "the dry copy " + path ("song.wav") + " is one of the inputs" },
+        { "--dry through a link", { "link.wav", "--dry", path ("song.wav"), "-o", "new.wav" }, "the dry copy " + path ("song.wav") + " is one of the inputs" },
+        { "--dry and -o on one file", { "song.wav", "--dry", "d.wav", "-o", path ("d.wav") }, path ("song.wav") + " and the dry copy would both be rendered to " + path ("d.wav") },
+        { "the demo's --dry and -o through a link", { "--dry", "d.wav", "-o", "sub/../linked-d.wav" },
+          "the demo clip and the dry copy would both be rendered to " + path ("d.wav") },
+        { "a batch output through a link", { "song.wav", "other.wav", "--output-dir", "out" },
+          "the output " + path ("out/other-underwater.wav") + " is one of the inputs: " + path ("song.wav") },
+        { "a batch output through a linked folder", { "./song.wav", "song-underwater.wav", "--output-dir", "here" },
+          "the output " + path ("here/song-underwater.wav") + " is one of the inputs: " + path ("song-underwater.wav") },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (folder.deleteRecursively() && folder.getChildFile ("sub").createDirectory() && folder.getChildFile ("out").createDirectory());
+        writeNoise (file ("song.wav"), 2, 4800, 21);
+        writeNoise (file ("other.wav"), 1, 4800, 22);
+        ASSERT_TRUE (file ("song.wav").copyFileTo (file ("song-underwater.wav")));
+        ASSERT_TRUE (file ("song.wav").createSymbolicLink (file ("link.wav"), false));
+        ASSERT_TRUE (file ("d.wav").createSymbolicLink (file ("linked-d.wav"), false));   // dangling until d.wav is written
+        ASSERT_TRUE (file ("song.wav").createSymbolicLink (file ("out/other-underwater.wav"), false));
+        ASSERT_TRUE (folder.createSymbolicLink (file ("here"), false));
+        juce::MemoryBlock original;
+        ASSERT_TRUE (file ("song.wav").loadFileAsData (original));
+        const auto before = folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no).size();
+
+        auto arguments = c.arguments;
+        arguments.addArray ({ "--tail", "0.1" });
+        const auto run = runRendererIn (folder, arguments);
+        EXPECT_EQ (run.exitCode, 2) << run.output;
+        EXPECT_TRUE (run.output.contains ("morvek-render: error: " + c.message)) << run.output;
+        juce::MemoryBlock after;
+        EXPECT_TRUE (file ("song.wav").loadFileAsData (after) && after == original);
+        EXPECT_EQ (folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no).size(), before) << "something was written";
     }
 }
 } // namespace
