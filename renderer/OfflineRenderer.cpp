@@ -6,6 +6,9 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <cmath>
+#include <limits>
+
 namespace
 {
 juce::File resolve (const juce::String& path)
@@ -51,6 +54,15 @@ juce::Result applyPreset (QMMorvekUnderwaterEffectAudioProcessor& processor, con
         }
     }
     return unknown;
+}
+
+// What the engine holds reaches the output raised by the output gain, and can
+// build up on its way by as much as the tail it reports allows for.
+float quietMemoryLevel (QMMorvekUnderwaterEffectAudioProcessor& processor)
+{
+    constexpr float buildUpDb = 12.0f;
+    const float outputGainDb = juce::jmax (0.0f, processor.apvts.getRawParameterValue ("output")->load());
+    return RenderEnding::quietLevel * juce::Decibels::decibelsToGain (-buildUpDb - outputGainDb);
 }
 
 juce::Result applyParameterValues (QMMorvekUnderwaterEffectAudioProcessor& processor,
@@ -142,6 +154,11 @@ juce::Result OfflineRenderer::process (QMMorvekUnderwaterEffectAudioProcessor& p
     juce::AudioBuffer<float> dryBuffer (dry != nullptr ? input.getNumChannels() : 0, options.blockSize);
     juce::MidiBuffer noMidi;
     RenderEnding ending (input.getLength(), sampleRate, options.tailSeconds);
+    // Past the tail the processor reports to hosts, nothing the engine holds can be heard any more.
+    const double reportedTail = processor.getTailLengthSeconds();
+    const auto quietByReport = std::isfinite (reportedTail) ? input.getLength() + std::llround (reportedTail * sampleRate)
+                                                            : std::numeric_limits<juce::int64>::max();
+    const float quietMemory = quietMemoryLevel (processor);
     for (juce::int64 start = 0; ! ending.isFinished(); start += options.blockSize)
     {
         const int length = (int) juce::jmin ((juce::int64) options.blockSize, ending.getLimit() - start);
@@ -152,7 +169,7 @@ juce::Result OfflineRenderer::process (QMMorvekUnderwaterEffectAudioProcessor& p
             dryBuffer.makeCopyOf (block, true);
 
         processor.processBlock (block, noMidi);
-        const int kept = ending.take (block, start);
+        const int kept = ending.take (block, start, processor.engine.getAudibleMemoryPeak() < quietMemory || start + length >= quietByReport);
         if (dry != nullptr && ! dry->write (dryBuffer, kept))
             return juce::Result::fail ("cannot write " + getDryFile().getFullPathName());
         if (! output.write (block, kept))

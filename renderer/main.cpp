@@ -60,7 +60,7 @@ void reportTail (RenderEnding::Outcome outcome, const juce::String& subject)
         std::fprintf (stderr, "%sthe tail still sounded after %g s: faded out over its last %g s\n",
                       prefix.toRawUTF8(), RenderEnding::maximumTailSeconds, RenderEnding::fadeSeconds);
     if (outcome == RenderEnding::Outcome::exactLengthWhileSounding)
-        std::fprintf (stderr, "%sthe tail was cut: the output was still above -90 dBFS at the end\n", prefix.toRawUTF8());
+        std::fprintf (stderr, "%sthe tail was cut: the effect still sounded at its end\n", prefix.toRawUTF8());
 }
 
 int renderOne (const RenderOptions& options, const RenderJob& job)

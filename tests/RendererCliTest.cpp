@@ -352,6 +352,74 @@ TEST_F (RendererCliTest, TheDefaultTailRingsOutOrFadesAtTheLimit)
     }
 }
 
+// The waves' swell silences the output once per cycle while the resonator rings
+// on: the automatic ending waits for the effect itself to go quiet, so the file
+// ends only where a longer render (an exact tail, never faded) stays below
+// -90 dBFS from then on, or at the limit, faded, and says so.
+TEST_F (RendererCliTest, TheDefaultTailWaitsUntilTheEffectItselfHasGoneQuiet)
+{
+    const struct { const char* feedback; const char* rate; bool faded; } cases[] {
+        { "52.59", "0.05", true },    // ended in a lull at 55.8 s, coming back at -44.8 dBFS
+        { "52.59", "0.1", true },
+        { "52.5", "0.1", false },     // ended in a lull at 37.5 s, coming back at -63.6 dBFS; dies within the minute
+    };
+    constexpr int rate = 48000;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String ("feedback ") + c.feedback + " %, swell at " + c.rate + " Hz");
+        juce::StringArray settings { "--float", "--set", juce::String ("wavesFeedback=") + c.feedback, "--set", juce::String ("wavesRate=") + c.rate,
+                                     "--set", "wavesDepth=100", "--set", "wet=0", "--set", "wavesMode=0", "--set", "output=12" };
+        auto longer = settings;
+        longer.addArray ({ "--tail", "90", "-o", file ("longer.wav").getFullPathName() });
+        ASSERT_EQ (runRenderer (longer).exitCode, 0);
+        settings.addArray ({ "-o", file ("out.wav").getFullPathName() });
+        const auto run = runRenderer (settings);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+
+        const auto reference = readWav (file ("longer.wav")), audio = readWav (file ("out.wav"));
+        const int inputEnd = reference.getNumSamples() - 90 * rate, end = audio.getNumSamples();
+        EXPECT_EQ (run.output.contains ("the tail still sounded after 60 s: faded out over its last 2 s"), c.faded) << run.output;
+        if (c.faded)
+        {
+            EXPECT_EQ (end, inputEnd + 60 * rate);
+            EXPECT_GT (peakDbBetween (audio, end - 5 * rate / 2, end - 2 * rate), -60.0f);   // loud when the fade begins
+            EXPECT_LT (peakDbBetween (audio, end - 48, end), -60.0f);
+        }
+        else
+        {
+            EXPECT_LT (end, inputEnd + 60 * rate);
+            EXPECT_LT (peakDbBetween (audio, end - rate / 2, end), -90.0f);
+            EXPECT_LT (peakDbBetween (reference, end, reference.getNumSamples()), -90.0f) << "the sound came back after the end";
+        }
+    }
+}
+
+// An exact tail shorter than the quiet half second is judged on what it was given.
+TEST_F (RendererCliTest, AShortExactTailIsJudgedOnWhatItWasGiven)
+{
+    {
+        juce::AudioBuffer<float> silence (2, 2 * 48000);
+        silence.clear();
+        std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
+            file ("silence.wav").createOutputStream().release(), 48000.0, 2, 16, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        writer->writeFromAudioSampleBuffer (silence, 0, silence.getNumSamples());
+    }
+    const auto burst = writeNoiseBurst (file ("burst.wav"));
+    const struct { juce::File input; const char* tail; bool cut; } cases[] {
+        { file ("silence.wav"), "0.3", false },
+        { file ("silence.wav"), "0.01", false },
+        { burst, "0.3", true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.input.getFileName() + " with --tail " + c.tail);
+        const auto run = runRenderer ({ c.input.getFullPathName(), "--tail", c.tail, "-o", file ("out.wav").getFullPathName() });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_EQ (run.output.contains ("the tail was cut"), c.cut) << run.output;
+    }
+}
+
 // An exact tail keeps its length, for comparisons with hosts, and says when
 // the sound was still there at its end.
 TEST_F (RendererCliTest, AnExactTailKeepsItsLengthAndSaysWhenItCutTheSound)
