@@ -1,6 +1,7 @@
 #include "RenderPlan.h"
 
 #include "FileIdentity.h"
+#include "TemporaryFiles.h"
 
 #include <map>
 
@@ -54,22 +55,36 @@ RenderPlan RenderPlan::make (const RenderOptions& options)
     RenderPlan plan;
     const auto fail = [] (const juce::String& message) { RenderPlan failed; failed.error = message; return failed; };
 
+    plan.isBatch = options.inputPaths.size() > 1;
+    for (const auto& path : options.inputPaths)
+        plan.isBatch = plan.isBatch || resolve (path).isDirectory();
+
+    // A batch leaves out what an interrupted render left behind; named alone,
+    // such a file is what the user asked for.
     juce::Array<juce::File> inputs;
+    const auto take = [&] (const juce::File& input) {
+        if (plan.isBatch && TemporaryFiles::isNamedLikeOne (input))
+            plan.skipped.add (input.getFullPathName() + ": named like an unfinished render's temporary file");
+        else
+            inputs.add (input);   // a missing file is reported when its turn comes
+    };
     for (const auto& path : options.inputPaths)
     {
         const auto input = resolve (path);
-        if (input.isDirectory())
+        if (! input.isDirectory())
         {
-            plan.isBatch = true;
-            const auto files = audioFilesIn (input);
-            if (files.isEmpty())
-                return fail ("no WAV or AIFF file in " + input.getFullPathName());
-            inputs.addArray (files);
+            take (input);
+            continue;
         }
-        else
-            inputs.add (input);   // a missing file is reported when its turn comes
+        const auto before = inputs.size();
+        for (const auto& file : audioFilesIn (input))
+            take (file);
+        if (inputs.size() == before)
+            return fail ("no WAV or AIFF file in " + input.getFullPathName());
     }
-    plan.isBatch = plan.isBatch || options.inputPaths.size() > 1;
+
+    if (inputs.isEmpty() && ! options.inputPaths.isEmpty())
+        return fail ("nothing to render: every input is named like an unfinished render's temporary file");
 
     if (plan.isBatch && options.outputPath.isNotEmpty())
         return fail ("-o names one output; with several inputs use --output-dir");

@@ -19,6 +19,7 @@ struct RenderPlan
 {
     std::vector<RenderJob> jobs;
     bool isBatch = false;              // several inputs or a folder: -o and --dry do not apply
+    juce::StringArray skipped;         // files a batch leaves out: "path: why"
     juce::String error;                // set when the command cannot be planned
 
     static RenderPlan make (const RenderOptions& options);

@@ -2,6 +2,7 @@
 #include "OfflineRenderer.h"
 #include "RenderOptions.h"
 #include "RenderPlan.h"
+#include "TemporaryFiles.h"
 #include "presets/EmbeddedFiles.h"
 #include "presets/PresetManager.h"
 
@@ -108,6 +109,7 @@ int renderMany (const RenderOptions& options, std::vector<RenderJob> jobs)
 
 int main (int argc, char* argv[])
 {
+    TemporaryFiles::removeOnTermination();
     juce::ScopedJuceInitialiser_GUI juce; // the processor's parameters expect a message manager
 
     juce::StringArray arguments;
@@ -140,5 +142,7 @@ int main (int argc, char* argv[])
     const auto plan = RenderPlan::make (*parsed.options);
     if (plan.error.isNotEmpty())
         return refuse (plan.error);
+    for (const auto& skipped : plan.skipped)
+        std::fprintf (stderr, "morvek-render: skipped %s\n", skipped.toRawUTF8());
     return plan.isBatch ? renderMany (*parsed.options, plan.jobs) : renderOne (*parsed.options, plan.jobs.front());
 }

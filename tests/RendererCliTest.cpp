@@ -3,6 +3,14 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
 
 namespace
 {
@@ -601,6 +609,129 @@ TEST_F (RendererCliTest, ARenderNeverWritesOverAnInput)
         juce::MemoryBlock after;
         EXPECT_TRUE (file ("song.wav").loadFileAsData (after) && after == original);
         EXPECT_EQ (folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no).size(), before) << "something was written";
+    }
+}
+
+// The renderer as a process of its own, to be signalled; what it prints goes nowhere.
+class RendererProcess
+{
+public:
+    explicit RendererProcess (const juce::StringArray& arguments)
+    {
+        std::vector<std::string> strings { MORVEK_RENDER_BINARY };
+        for (const auto& argument : arguments)
+            strings.push_back (argument.toStdString());
+        std::vector<char*> argv;
+        for (auto& string : strings)
+            argv.push_back (string.data());
+        argv.push_back (nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+            pid = -1;
+        posix_spawn_file_actions_destroy (&actions);
+    }
+
+    ~RendererProcess()
+    {
+        if (pid > 0)
+        {
+            kill (pid, SIGKILL);
+            waitpid (pid, nullptr, 0);
+        }
+    }
+
+    bool started() const { return pid > 0; }
+    void send (int signal) const { kill (pid, signal); }
+
+    int wait()
+    {
+        int status = 0;
+        waitpid (pid, &status, 0);
+        pid = -1;
+        return status;
+    }
+
+private:
+    pid_t pid = -1;
+};
+
+// Polls until the condition holds, for at most a minute.
+bool eventually (const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes (1);
+    while (! condition())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    }
+    return true;
+}
+
+// SIGINT (Ctrl+C) or SIGTERM while files render: every temporary file goes,
+// and the renderer dies of the signal, as its parent (a shell: 130, 143) expects.
+TEST_F (RendererCliTest, AnInterruptedRenderLeavesNoTemporaryFileBehind)
+{
+    const auto inputs = file ("in"), out = file ("out");
+    ASSERT_TRUE (inputs.createDirectory());
+    for (const auto* name : { "a.wav", "b.wav", "c.wav" })
+        writeNoise (inputs.getChildFile (name), 2, 48000, 31);
+
+    const struct { const char* what; int signal; bool batch; } cases[] {
+        { "one file, SIGINT", SIGINT, false },
+        { "one file, SIGTERM", SIGTERM, false },
+        { "a batch two at a time, SIGINT", SIGINT, true },
+        { "a batch two at a time, SIGTERM", SIGTERM, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (out.deleteRecursively() && out.createDirectory());
+        // A long tail keeps the renders going until the signal comes.
+        const juce::StringArray expected = c.batch ? juce::StringArray { "a-underwater.wav", "b-underwater.wav", "c-underwater.wav" }
+                                                   : juce::StringArray { "demo.wav" };
+        RendererProcess renderer (c.batch ? juce::StringArray { inputs.getFullPathName(), "--tail", "600", "-j", "2", "--output-dir", out.getFullPathName() }
+                                          : juce::StringArray { "--tail", "600", "-o", out.getChildFile ("demo.wav").getFullPathName() });
+        ASSERT_TRUE (renderer.started());
+        const auto filesWritten = [&] { return out.findChildFiles (juce::File::findFiles, false); };
+        ASSERT_TRUE (eventually ([&] { return filesWritten().size() >= (c.batch ? 2 : 1); })) << "the render never started";
+
+        renderer.send (c.signal);
+        const int status = renderer.wait();
+        EXPECT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == c.signal) << "wait status " << status;
+        for (const auto& left : filesWritten())
+            EXPECT_TRUE (expected.contains (left.getFileName())) << "left behind: " << left.getFileName();
+    }
+}
+
+// What an interrupted render of an earlier version left (a .wav, named after
+// its target) is no input for a batch, whether in a folder or named.
+TEST_F (RendererCliTest, ABatchSkipsWhatAnInterruptedRenderLeftBehind)
+{
+    const auto inputs = file ("in");
+    ASSERT_TRUE (inputs.createDirectory());
+    writeNoise (inputs.getChildFile ("take.wav"), 2, 4800, 41);
+    for (const auto* leftover : { "take-underwater_temp644dc0ad.wav", "take-underwater_tempa1b2.wav", "take-underwater.wav.1a2b3c4d.partial" })
+        writeNoise (inputs.getChildFile (leftover), 2, 4800, 42);
+
+    const auto leftover = inputs.getChildFile ("take-underwater_temp644dc0ad.wav").getFullPathName();
+    for (const auto& named : { juce::StringArray { inputs.getFullPathName() },
+                               juce::StringArray { inputs.getChildFile ("take.wav").getFullPathName(), leftover } })
+    {
+        SCOPED_TRACE (named.joinIntoString (" "));
+        ASSERT_TRUE (file ("out").deleteRecursively());
+        auto arguments = named;
+        arguments.addArray ({ "--tail", "0.1", "--output-dir", file ("out").getFullPathName() });
+        const auto run = runRenderer (arguments);
+        EXPECT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_TRUE (run.output.contains ("skipped " + leftover)) << run.output;
+        const auto outputs = file ("out").findChildFiles (juce::File::findFiles, false);
+        ASSERT_EQ (outputs.size(), 1) << run.output;
+        EXPECT_EQ (outputs[0].getFileName(), "take-underwater.wav");
     }
 }
 } // namespace
