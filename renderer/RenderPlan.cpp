@@ -12,14 +12,20 @@ juce::File resolve (const juce::String& path)
     return juce::File::getCurrentWorkingDirectory().getChildFile (path);
 }
 
-// Sorted by name, so that a batch's order and its messages repeat from run to run.
-juce::Array<juce::File> audioFilesIn (const juce::File& folder)
+const juce::String temporaryFileName { "named like an unfinished render's temporary file" };
+
+// Sorted by name, so that a batch's order and its messages repeat from run to
+// run; every other file is named as skipped.
+juce::Array<juce::File> audioFilesIn (const juce::File& folder, juce::StringArray& skipped)
 {
-    juce::Array<juce::File> files;
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
-        if (entry.getFile().hasFileExtension ("wav;wave;aif;aiff"))
-            files.add (entry.getFile());
+    auto files = folder.findChildFiles (juce::File::findFiles, false);
     files.sort();
+    files.removeIf ([&] (const juce::File& file) {
+        if (file.hasFileExtension ("wav;wave;aif;aiff"))
+            return false;
+        skipped.add (file.getFullPathName() + ": " + (TemporaryFiles::isNamedLikeOne (file) ? temporaryFileName : "not a WAV or AIFF file"));
+        return true;
+    });
     return files;
 }
 
@@ -64,7 +70,7 @@ RenderPlan RenderPlan::make (const RenderOptions& options)
     juce::Array<juce::File> inputs;
     const auto take = [&] (const juce::File& input) {
         if (plan.isBatch && TemporaryFiles::isNamedLikeOne (input))
-            plan.skipped.add (input.getFullPathName() + ": named like an unfinished render's temporary file");
+            plan.skipped.add (input.getFullPathName() + ": " + temporaryFileName);
         else
             inputs.add (input);   // a missing file is reported when its turn comes
     };
@@ -77,14 +83,19 @@ RenderPlan RenderPlan::make (const RenderOptions& options)
             continue;
         }
         const auto before = inputs.size();
-        for (const auto& file : audioFilesIn (input))
+        for (const auto& file : audioFilesIn (input, plan.skipped))
             take (file);
         if (inputs.size() == before)
             return fail ("no WAV or AIFF file in " + input.getFullPathName());
     }
 
     if (inputs.isEmpty() && ! options.inputPaths.isEmpty())
-        return fail ("nothing to render: every input is named like an unfinished render's temporary file");
+        return fail ("nothing to render: every input is " + temporaryFileName);
+
+    // The renderer writes WAV alone; a name that says otherwise would mislead whoever opens it.
+    for (const auto& named : { options.outputPath, options.dryPath })
+        if (named.isNotEmpty() && ! resolve (named).hasFileExtension ("wav"))
+            return fail ("the renderer writes WAV files: " + named + " must end in .wav");
 
     if (plan.isBatch && options.outputPath.isNotEmpty())
         return fail ("-o names one output; with several inputs use --output-dir");

@@ -2,9 +2,10 @@
 #include "OfflineRenderer.h"
 #include "RenderOptions.h"
 #include "RenderPlan.h"
+#include "ParameterText.h"
+#include "PresetChoice.h"
 #include "TemporaryFiles.h"
-#include "presets/EmbeddedFiles.h"
-#include "presets/PresetManager.h"
+#include "plugin/PluginProcessor.h"
 
 #include <juce_events/juce_events.h>
 
@@ -131,12 +132,27 @@ int main (int argc, char* argv[])
         return 0;
     }
 
+    if (parsed.options->listParameters)
+    {
+        std::fputs (ParameterText::listAll().toRawUTF8(), stdout);
+        return 0;
+    }
+
     if (parsed.options->listPresets)
     {
-        std::puts ("Default");
-        for (const auto& preset : PresetManager::parseCatalogue (EmbeddedFile::find ("presets.json").asText()))
-            std::puts (preset.name.toRawUTF8());
+        QMMorvekUnderwaterEffectAudioProcessor processor;
+        for (const auto& name : PresetChoice::listAll (processor))
+            std::puts (name.toRawUTF8());
         return 0;
+    }
+
+    // A name that is no preset is a command line refused, before anything renders.
+    if (parsed.options->preset.isNotEmpty())
+    {
+        QMMorvekUnderwaterEffectAudioProcessor processor;
+        juce::String error;
+        if (! PresetChoice::find (parsed.options->preset, processor, error))
+            return refuse (error);
     }
 
     const auto plan = RenderPlan::make (*parsed.options);

@@ -1,4 +1,6 @@
 // Runs the morvek-render binary as a user would and checks what it leaves behind.
+#include "plugin/ParameterTable.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -733,5 +735,167 @@ TEST_F (RendererCliTest, ABatchSkipsWhatAnInterruptedRenderLeftBehind)
         ASSERT_EQ (outputs.size(), 1) << run.output;
         EXPECT_EQ (outputs[0].getFileName(), "take-underwater.wav");
     }
+}
+
+// Values as the editor and hosts show them: each setting written as a user
+// would gives the same file as the number it stands for, and not the default sound.
+TEST_F (RendererCliTest, SettingsAreTakenAsTheEditorShowsThem)
+{
+    const auto input = writeNoise (file ("short.wav"), 2, 9600, 51);
+    const auto render = [&] (const juce::StringArray& settings, const juce::String& name) {
+        juce::StringArray arguments { input.getFullPathName(), "--tail", "0.5", "-o", file (name).getFullPathName() };
+        arguments.addArray (settings);
+        return runRenderer (arguments);
+    };
+    ASSERT_EQ (render ({}, "default.wav").exitCode, 0);
+
+    const struct { const char* written; const char* meaning; } cases[] {
+        { "spaceMode=Long", "spaceMode=3" },
+        { "SPACEMODE=extra long", "spaceMode=5" },
+        { "wavesMode=Deep", "wavesMode=0" },
+        { "lfoShape=Saw", "lfoShape=2" },
+        { "on=off", "on=0" },
+        { "depth=60%", "depth=60" },
+        { "Depth=60", "depth=60" },
+        { "output=-12 dB", "output=-12" },
+        { "input=-inf dB", "input=-24" },
+        { "preDelay=250 ms", "preDelay=250" },
+        { "wavesRate=2 Hz", "wavesRate=2" },
+        { "slope=48", "slope=2" },   // a choice's text wins over an index
+        { "slope=48 dB/oct", "slope=2" },
+        { "slope=0", "slope=0" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.written);
+        const auto written = render ({ "--set", c.written }, "written.wav");
+        ASSERT_EQ (written.exitCode, 0) << written.output;
+        ASSERT_EQ (render ({ "--set", c.meaning }, "meant.wav").exitCode, 0);
+        EXPECT_TRUE (file ("written.wav").hasIdenticalContentTo (file ("meant.wav")));
+        EXPECT_FALSE (file ("written.wav").hasIdenticalContentTo (file ("default.wav")));
+    }
+}
+
+// Every command line that cannot be carried out exits with 2 and says what
+// would do; a preset file that cannot be read is an input that failed (1).
+TEST_F (RendererCliTest, ARefusedCommandLineSaysWhatWouldDo)
+{
+    file ("bad.mrvk").replaceWithText ("not a preset");
+    const struct { const char* what; juce::StringArray arguments; juce::String message; int exitCode; } cases[] {
+        { "unknown parameter", { "--set", "Depth2=60" },
+          "unknown parameter 'Depth2'; the parameters are on, input, mix, output, wavesMode,", 2 },
+        { "unknown choice", { "--set", "slope=96" }, "--set slope: '96' is not one of its choices; Slope takes 12 dB/oct, 24 dB/oct, 48 dB/oct (or 0 to 2)", 2 },
+        { "unknown reverb mode", { "--set", "spacemode=Longest" }, "--set spaceMode: 'Longest' is not one of its choices; Reverb Mode takes Short, Standard, Medium, Long, Deep, Extra Long (or 0 to 5)", 2 },
+        { "neither on nor off", { "--set", "on=maybe" }, "--set on: 'maybe' is not on or off", 2 },
+        { "the wrong unit", { "--set", "depth=60 dB" }, "--set depth: '60 dB' is not a number; Depth takes 0 to 100 %", 2 },
+        { "out of range", { "--set", "wet=140%" }, "--set wet: '140%' is outside 0 to 100 %", 2 },
+        { "unknown preset", { "--preset", "Nowhere" }, "unknown preset 'Nowhere'; 'morvek-render --list-presets' shows them", 2 },
+        { "preset number out of range", { "--preset", "251" }, "unknown preset '251'", 2 },
+        { "an output that is no WAV", { "-o", "out.mp3" }, "the renderer writes WAV files: out.mp3 must end in .wav", 2 },
+        { "a dry copy that is no WAV", { "--dry", "dry.aiff", "-o", "out.wav" }, "the renderer writes WAV files: dry.aiff must end in .wav", 2 },
+        { "a missing preset file", { "--preset", "none.mrvk", "-o", "out.wav" }, "preset file not found: " + file ("none.mrvk").getFullPathName(), 1 },
+        { "a preset file that is no preset", { "--preset", "bad.mrvk", "-o", "out.wav" }, "not a preset file: " + file ("bad.mrvk").getFullPathName(), 1 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto arguments = c.arguments;
+        arguments.addArray ({ "--tail", "0" });
+        const auto run = runRendererIn (folder, arguments);
+        EXPECT_EQ (run.exitCode, c.exitCode) << run.output;
+        EXPECT_TRUE (run.output.contains ("morvek-render: error: " + c.message)) << run.output;
+        EXPECT_FALSE (file ("out.mp3").exists() || file ("out.wav").exists() || file ("dry.aiff").exists());
+    }
+}
+
+// The listing names every parameter with its name, range or choices and
+// default, in values that --set takes back as they are written.
+TEST_F (RendererCliTest, TheParameterListingShowsWhatEachParameterTakes)
+{
+    const auto list = runRenderer ({ "--list-parameters" });
+    ASSERT_EQ (list.exitCode, 0);
+    const auto lines = juce::StringArray::fromLines (list.output.trim());
+    ASSERT_EQ (lines.size(), (int) kParameterTable.size()) << list.output;
+
+    juce::StringArray defaults { file ("short.wav").getFullPathName(), "--tail", "0.2", "-o", file ("listed.wav").getFullPathName() };
+    for (size_t i = 0; i < kParameterTable.size(); ++i)
+    {
+        const auto& spec = kParameterTable[i];
+        const auto& line = lines[(int) i];
+        SCOPED_TRACE (line);
+        EXPECT_TRUE (line.startsWith (juce::String (spec.id) + " ") && line.contains (spec.name));
+        for (int choice = 0; choice < spec.numChoices(); ++choice)
+            EXPECT_TRUE (line.contains (spec.choices[(size_t) choice]));
+        if (! spec.isWholeNumber())
+        {
+            EXPECT_TRUE (line.contains (juce::String (spec.start) + " to " + juce::String (spec.end)));
+        }
+        ASSERT_TRUE (line.contains ("; default "));
+        defaults.addArray ({ "--set", juce::String (spec.id) + "=" + line.fromLastOccurrenceOf ("; default ", false, false) });
+    }
+
+    writeNoise (file ("short.wav"), 2, 4800, 52);
+    const auto listed = runRenderer (defaults);
+    ASSERT_EQ (listed.exitCode, 0) << listed.output;
+    ASSERT_EQ (runRenderer ({ file ("short.wav").getFullPathName(), "--tail", "0.2", "-o", file ("default.wav").getFullPathName() }).exitCode, 0);
+    EXPECT_TRUE (file ("listed.wav").hasIdenticalContentTo (file ("default.wav")));
+}
+
+// The renderer's home for one test: user presets live in its documents folder.
+class ScopedHome
+{
+public:
+    explicit ScopedHome (const juce::File& home) : previous (juce::SystemStats::getEnvironmentVariable ("HOME", {}))
+    {
+        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    }
+    ~ScopedHome() { setenv ("HOME", previous.toRawUTF8(), 1); }
+
+private:
+    juce::String previous;
+};
+
+// A preset saved from the editor is found by its name, in any case, and listed after the factory ones.
+TEST_F (RendererCliTest, PresetsSavedFromTheEditorAreFoundByName)
+{
+    const ScopedHome home (file ("home"));
+    const auto saved = file ("home/Documents/QM Morvek Presets");
+    ASSERT_TRUE (saved.createDirectory());
+    saved.getChildFile ("Night Dive.mrvk").replaceWithText ("<PARAMETERS><PARAM id=\"wet\" value=\"80\"/></PARAMETERS>");
+    saved.getChildFile ("My Sound.mrvk").replaceWithText ("<PARAMETERS><PARAM id=\"depth\" value=\"20\"/><PARAM id=\"wet\" value=\"10\"/></PARAMETERS>");
+    const auto input = writeNoise (file ("short.wav"), 2, 9600, 53);
+
+    const auto render = [&] (const juce::String& preset, const juce::String& name) {
+        return runRenderer ({ input.getFullPathName(), "--tail", "0.5", "--preset", preset, "-o", file (name).getFullPathName() });
+    };
+    const auto byName = render ("my sound", "by-name.wav");
+    ASSERT_EQ (byName.exitCode, 0) << byName.output;
+    ASSERT_EQ (render (saved.getChildFile ("My Sound.mrvk").getFullPathName(), "by-file.wav").exitCode, 0);
+    ASSERT_EQ (render ("Default", "default.wav").exitCode, 0);
+    EXPECT_TRUE (file ("by-name.wav").hasIdenticalContentTo (file ("by-file.wav")));
+    EXPECT_FALSE (file ("by-name.wav").hasIdenticalContentTo (file ("default.wav")));
+
+    const auto list = runRenderer ({ "--list-presets" });
+    EXPECT_EQ (list.exitCode, 0);
+    EXPECT_TRUE (list.output.startsWith ("Default\n001 - Abyssal Drift\n")) << list.output;
+    EXPECT_TRUE (list.output.endsWith ("250 - Endless Maelstrom\nMy Sound\nNight Dive\n")) << list.output;
+}
+
+// A folder's files that are not WAV or AIFF are named, one line each, as skipped.
+TEST_F (RendererCliTest, ABatchNamesTheFilesOfAFolderItSkips)
+{
+    const auto inputs = file ("in");
+    ASSERT_TRUE (inputs.getChildFile ("deeper").createDirectory());
+    writeNoise (inputs.getChildFile ("take.wav"), 2, 4800, 54);
+    writeNoise (inputs.getChildFile ("take.flac"), 2, 4800, 55);   // audio, but not a format the renderer reads
+    inputs.getChildFile ("notes.txt").replaceWithText ("not audio");
+
+    const auto run = runRenderer ({ inputs.getFullPathName(), "--tail", "0.1", "--output-dir", file ("out").getFullPathName() });
+    EXPECT_EQ (run.exitCode, 0) << run.output;
+    for (const auto* skipped : { "take.flac", "notes.txt" })
+        EXPECT_TRUE (run.output.contains ("morvek-render: skipped " + inputs.getChildFile (skipped).getFullPathName() + ": not a WAV or AIFF file"))
+            << run.output;
+    EXPECT_FALSE (run.output.contains ("deeper")) << run.output;
+    EXPECT_TRUE (file ("out/take-underwater.wav").existsAsFile());
 }
 } // namespace
