@@ -60,9 +60,9 @@ public:
     // Resting is allowed unless told otherwise; forbidden, a resting engine wakes at the next block.
     void allowResting (bool allowed) noexcept { restingAllowed = allowed; }
     bool isResting() const noexcept { return resting; }
-    // The largest magnitude held in the memories whose sound can still reach the
-    // output, the reverb's as far as its return is mixed in: what the engine
-    // can still give without input.
+    // Between blocks, on the thread that runs them: the largest magnitude held
+    // in the memories whose sound can still reach the output, the reverb's as
+    // far as its return is mixed in; what the engine can still give without input.
     float getAudibleMemoryPeak() const noexcept;
 
     // The random LFO shape draws from a generator seeded anew for every instance;
