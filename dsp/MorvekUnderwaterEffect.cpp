@@ -222,8 +222,23 @@ bool MorvekUnderwaterEffect::isBelow (const juce::AudioBuffer<float>& buffer, in
 // Whatever the output is now, what the stages still hold decides what they can give later.
 float MorvekUnderwaterEffect::memoryPeak() const noexcept
 {
-    return std::max ({ depthFilter.memoryPeak(), waves.memoryPeak(), toneFilter.memoryPeak(), preDelay.memoryPeak(),
-                       reverb.inputMemoryPeak(), equaliser.memoryPeak(), console.memoryPeak() });
+    return std::max (directMemoryPeak(), reverbMemoryPeak());
+}
+
+float MorvekUnderwaterEffect::getAudibleMemoryPeak() const noexcept
+{
+    return std::max (directMemoryPeak(), reverbMemoryPeak() * wetGain.getTarget());
+}
+
+float MorvekUnderwaterEffect::directMemoryPeak() const noexcept
+{
+    return std::max ({ depthFilter.memoryPeak(), waves.memoryPeak(), equaliser.memoryPeak(), console.memoryPeak() });
+}
+
+// What waits for the hall and what has left it, before the wet gain.
+float MorvekUnderwaterEffect::reverbMemoryPeak() const noexcept
+{
+    return std::max ({ preDelay.memoryPeak(), reverb.inputMemoryPeak(), toneFilter.memoryPeak() });
 }
 
 // Unlike reset, keeps every phase: the LFO's, the swell's, the hall's pairing

@@ -57,6 +57,10 @@ public:
     // Resting is allowed unless told otherwise; forbidden, a resting engine wakes at the next block.
     void allowResting (bool allowed) noexcept { restingAllowed = allowed; }
     bool isResting() const noexcept { return resting; }
+    // Between blocks, on the thread that runs them: the largest magnitude held
+    // in the memories whose sound can still reach the output, the reverb's as
+    // far as its return is mixed in; what the engine can still give without input.
+    float getAudibleMemoryPeak() const noexcept;
 
     // The random LFO shape draws from a generator seeded anew for every instance;
     // an offline render fixes the seed so that it can be repeated exactly.
@@ -115,6 +119,8 @@ private:
     bool mayRest() const noexcept;
     static bool isBelow (const juce::AudioBuffer<float>& buffer, int numSamples, int channels, float level) noexcept;
     float memoryPeak() const noexcept;
+    float directMemoryPeak() const noexcept;
+    float reverbMemoryPeak() const noexcept;
     void clearMemories();
     void processSilence (juce::AudioBuffer<float>& buffer, int numSamples, int channels) noexcept;
 

@@ -1,10 +1,13 @@
 #include "OfflineRenderer.h"
 
 #include "PendingWavFile.h"
+#include "PresetChoice.h"
 #include "plugin/PluginProcessor.h"
-#include "presets/PresetManager.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
+
+#include <cmath>
+#include <limits>
 
 namespace
 {
@@ -13,62 +16,24 @@ juce::File resolve (const juce::String& path)
     return juce::File::getCurrentWorkingDirectory().getChildFile (path);
 }
 
-// A factory preset by number or name (case-insensitive), "Default", or a user file.
-juce::Result applyPreset (QMMorvekUnderwaterEffectAudioProcessor& processor, const juce::String& wanted)
+// What the engine holds reaches the output raised by the output gain, and can
+// build up on its way by as much as the tail it reports allows for.
+float quietMemoryLevel (QMMorvekUnderwaterEffectAudioProcessor& processor)
 {
-    auto& presets = processor.presets;
-    const auto unknown = juce::Result::fail ("unknown preset '" + wanted + "'; 'morvek-render --list-presets' shows them");
-
-    if (wanted.equalsIgnoreCase ("Default"))
-    {
-        presets.loadDefaultPreset();
-        return juce::Result::ok();
-    }
-    if (wanted.endsWithIgnoreCase (presets.presetExtension))
-    {
-        const auto file = resolve (wanted);
-        if (! file.existsAsFile())
-            return juce::Result::fail ("preset file not found: " + file.getFullPathName());
-        if (! presets.loadUserPreset (file))
-            return juce::Result::fail ("not a preset file: " + file.getFullPathName());
-        return juce::Result::ok();
-    }
-    if (wanted.containsOnly ("0123456789"))
-    {
-        const int number = wanted.getIntValue();
-        if (number < 1 || number > (int) presets.factoryPresets.size())
-            return unknown;
-        presets.loadFactoryPreset (number - 1);
-        return juce::Result::ok();
-    }
-    for (size_t i = 0; i < presets.factoryPresets.size(); ++i)
-    {
-        const auto& label = presets.factoryPresets[i].name;
-        if (label.fromFirstOccurrenceOf (" - ", false, false).equalsIgnoreCase (wanted.trim()) || label.equalsIgnoreCase (wanted.trim()))
-        {
-            presets.loadFactoryPreset ((int) i);
-            return juce::Result::ok();
-        }
-    }
-    return unknown;
+    constexpr float buildUpDb = 12.0f;
+    const float outputGainDb = juce::jmax (0.0f, processor.apvts.getRawParameterValue ("output")->load());
+    return RenderEnding::quietLevel * juce::Decibels::decibelsToGain (-buildUpDb - outputGainDb);
 }
 
-juce::Result applyParameterValues (QMMorvekUnderwaterEffectAudioProcessor& processor,
-                                   const std::vector<std::pair<juce::String, float>>& values)
+// Every ID and value was checked against the parameter table when the command line was read.
+void applyParameterValues (QMMorvekUnderwaterEffectAudioProcessor& processor, const std::vector<std::pair<juce::String, float>>& values)
 {
     for (const auto& [id, value] : values)
     {
         auto* parameter = processor.apvts.getParameter (id);
-        if (parameter == nullptr)
-            return juce::Result::fail ("unknown parameter '" + id + "'");
-
-        const auto& range = parameter->getNormalisableRange();
-        if (value < range.start || value > range.end)
-            return juce::Result::fail ("--set " + id + "=" + juce::String (value) + " is outside "
-                                       + juce::String (range.start) + " to " + juce::String (range.end));
+        jassert (parameter != nullptr);
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
     }
-    return juce::Result::ok();
 }
 } // namespace
 
@@ -123,9 +88,16 @@ juce::Result OfflineRenderer::configure (QMMorvekUnderwaterEffectAudioProcessor&
         return juce::Result::fail ("the plug-in refused a " + channelSet.getDescription() + " layout");
 
     if (options.preset.isNotEmpty())
-        if (auto applied = applyPreset (processor, options.preset); applied.failed())
+    {
+        juce::String error;
+        const auto preset = PresetChoice::find (options.preset, processor, error);
+        if (! preset)
+            return juce::Result::fail (error);
+        if (auto applied = preset->applyTo (processor); applied.failed())
             return applied;
-    return applyParameterValues (processor, options.parameterValues);
+    }
+    applyParameterValues (processor, options.parameterValues);
+    return juce::Result::ok();
 }
 
 // Feeds the input and then the tail in blocks of the chosen size, as a host
@@ -142,6 +114,11 @@ juce::Result OfflineRenderer::process (QMMorvekUnderwaterEffectAudioProcessor& p
     juce::AudioBuffer<float> dryBuffer (dry != nullptr ? input.getNumChannels() : 0, options.blockSize);
     juce::MidiBuffer noMidi;
     RenderEnding ending (input.getLength(), sampleRate, options.tailSeconds);
+    // Past the tail the processor reports to hosts, nothing the engine holds can be heard any more.
+    const double reportedTail = processor.getTailLengthSeconds();
+    const auto quietByReport = std::isfinite (reportedTail) ? input.getLength() + std::llround (reportedTail * sampleRate)
+                                                            : std::numeric_limits<juce::int64>::max();
+    const float quietMemory = quietMemoryLevel (processor);
     for (juce::int64 start = 0; ! ending.isFinished(); start += options.blockSize)
     {
         const int length = (int) juce::jmin ((juce::int64) options.blockSize, ending.getLimit() - start);
@@ -152,7 +129,7 @@ juce::Result OfflineRenderer::process (QMMorvekUnderwaterEffectAudioProcessor& p
             dryBuffer.makeCopyOf (block, true);
 
         processor.processBlock (block, noMidi);
-        const int kept = ending.take (block, start);
+        const int kept = ending.take (block, start, processor.engine.getAudibleMemoryPeak() < quietMemory || start + length >= quietByReport);
         if (dry != nullptr && ! dry->write (dryBuffer, kept))
             return juce::Result::fail ("cannot write " + getDryFile().getFullPathName());
         if (! output.write (block, kept))

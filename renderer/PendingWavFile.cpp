@@ -1,5 +1,16 @@
 #include "PendingWavFile.h"
 
+#include "TemporaryFiles.h"
+
+#include <utility>
+
+PendingWavFile::~PendingWavFile()
+{
+    writer.reset();
+    if (temporary != juce::File())
+        TemporaryFiles::remove (temporary);
+}
+
 juce::Result PendingWavFile::open (const juce::File& targetFile, double sampleRate, int numChannels, bool floatOutput)
 {
     target = targetFile;
@@ -7,9 +18,8 @@ juce::Result PendingWavFile::open (const juce::File& targetFile, double sampleRa
     if (! folder.isDirectory() && ! folder.createDirectory())
         return juce::Result::fail ("cannot create folder " + folder.getFullPathName());
 
-    temporary = std::make_unique<juce::TemporaryFile> (target);
-    auto stream = std::make_unique<juce::FileOutputStream> (temporary->getFile());
-    if (! stream->openedOk())
+    auto stream = TemporaryFiles::createBeside (target, temporary);
+    if (stream == nullptr)
         return juce::Result::fail ("cannot write " + target.getFullPathName());
 
     writer.reset (juce::WavAudioFormat().createWriterFor (stream.get(), sampleRate, (unsigned int) numChannels,
@@ -28,8 +38,11 @@ bool PendingWavFile::write (const juce::AudioBuffer<float>& block, int numSample
 juce::Result PendingWavFile::finish()
 {
     const bool flushed = writer->flush();
-    writer.reset();
-    if (! flushed || ! temporary->overwriteTargetFileWithTemporary())
+    writer.reset();   // writes the header's final sizes
+    const auto written = std::exchange (temporary, juce::File());
+    if (! flushed)
+        TemporaryFiles::remove (written);
+    if (! flushed || ! TemporaryFiles::moveOver (written, target))
         return juce::Result::fail ("cannot write " + target.getFullPathName());
     return juce::Result::ok();
 }

@@ -5,9 +5,11 @@
 #include <optional>
 
 // Where a render ends. After the input comes its tail: by default until the
-// output has stayed below -90 dBFS for half a second, for at most 60 s, the
-// last 2 s faded out if it still sounds then (a drone never stops); or, asked
-// for, an exact length with no fade, which comparisons with hosts rely on.
+// output has stayed below -90 dBFS for half a second and the effect itself has
+// gone quiet (a resonator can ring on while its swell silences the output),
+// for at most 60 s, the last 2 s faded out if it still sounds then (a drone
+// never stops); or, asked for, an exact length with no fade, which comparisons
+// with hosts rely on, judged on as much of the quiet half second as it has.
 class RenderEnding
 {
 public:
@@ -21,9 +23,10 @@ public:
     // The most frames the render can have.
     juce::int64 getLimit() const noexcept { return limit; }
 
-    // Takes the processed block that starts at frame start: fades what falls
-    // in the fade and returns how many of its frames belong to the render.
-    int take (juce::AudioBuffer<float>& block, juce::int64 start);
+    // Takes the processed block that starts at frame start, and whether the
+    // effect had gone quiet by its end: fades what falls in the fade and
+    // returns how many of its frames belong to the render.
+    int take (juce::AudioBuffer<float>& block, juce::int64 start, bool effectQuiet);
 
     bool isFinished() const noexcept { return finished; }
     Outcome getOutcome() const noexcept;
@@ -32,5 +35,5 @@ private:
     juce::int64 inputLength, limit, fadeStart, quietFramesNeeded;
     bool automatic;
     juce::int64 quietFrames = 0;
-    bool finished = false;
+    bool effectWasQuiet = false, finished = false;
 };

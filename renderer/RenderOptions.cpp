@@ -1,5 +1,7 @@
 #include "RenderOptions.h"
 
+#include "ParameterText.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -22,25 +24,36 @@ juce::String renderUsage()
 {
     return "Usage: morvek-render [options] [input.wav|input.aiff|folder]...\n"
            "Renders files (or, with no input, the built-in demo clip) through Morvek Underwater Effects.\n"
-           "A folder stands for every WAV and AIFF file directly inside it.\n"
+           "A folder stands for every WAV and AIFF file directly inside it; its other files, and\n"
+           "files named like the renderer's temporary files (*.partial, *_temp1a2b3c4d.wav), are\n"
+           "named as skipped. No output may be an input, nor two outputs one file. Stopped by\n"
+           "SIGINT or SIGTERM, it removes its temporary files and dies of the signal.\n"
            "\n"
-           "  -o, --output PATH     processed file, for one input file\n"
+           "  -o, --output PATH     processed file (.wav), for one input file\n"
            "                        (default: <input>-underwater.wav, or demo-underwater.wav)\n"
            "      --output-dir DIR  where the processed files go, named as above (default: here)\n"
            "  -j, --jobs N          files rendered at once (default: one per core)\n"
-           "      --dry PATH        also write the unprocessed input, tail included, for one input file\n"
+           "      --dry PATH        also write the unprocessed input (.wav), tail included, for one input file\n"
            "  -b, --block N         block size in samples (default 512)\n"
            "  -r, --rate HZ         sample rate of the demo clip (default 48000)\n"
            "      --tail SECONDS    an exact length of silence for the effect to ring out in\n"
-           "                        (default: until the output stays below -90 dBFS for 0.5 s,\n"
-           "                        at most 60 s, the last 2 s faded if it still sounds)\n"
+           "                        (default: until the effect has gone quiet and its output\n"
+           "                        has stayed below -90 dBFS for 0.5 s, at most 60 s, the\n"
+           "                        last 2 s faded if it still sounds)\n"
            "  -p, --preset PRESET   start from a factory preset (number 1 to 250 or name), \"Default\",\n"
-           "                        or a user preset file (.mrvk); --set values apply on top\n"
-           "      --list-presets    list the factory presets and exit\n"
-           "      --set ID=VALUE    set a parameter in its own units, e.g. --set depth=60 (repeatable)\n"
+           "                        a preset saved from the editor (by name), or a preset file\n"
+           "                        (.mrvk); --set values apply on top\n"
+           "      --list-presets    list the factory presets, then the saved ones, and exit\n"
+           "      --list-parameters list every parameter's ID, range or choices, and default, and exit\n"
+           "      --set ID=VALUE    set a parameter (its ID in any case) to a value as the editor shows\n"
+           "                        it: a choice by its text or index, on or off, a number with or\n"
+           "                        without its unit; e.g. --set depth=60% --set slope=48 (repeatable)\n"
            "      --float           write 32-bit float WAV (default 24-bit)\n"
            "  -h, --help            show this text\n"
-           "      --version         show the version, which the plug-in's hosts show too\n";
+           "      --version         show the version, which the plug-in's hosts show too\n"
+           "\n"
+           "Exit status: 0 done, 1 an input could not be read or an output not written,\n"
+           "2 the command line was refused.\n";
 }
 
 ParsedOptions parseRenderOptions (const juce::StringArray& arguments)
@@ -66,6 +79,8 @@ ParsedOptions parseRenderOptions (const juce::StringArray& arguments)
             options.floatOutput = true;
         else if (arg == "--list-presets")
             options.listPresets = true;
+        else if (arg == "--list-parameters")
+            options.listParameters = true;
         else if (arg == "-p" || arg == "--preset")
             options.preset = value;
         else if (arg == "-o" || arg == "--output")
@@ -104,13 +119,11 @@ ParsedOptions parseRenderOptions (const juce::StringArray& arguments)
         }
         else if (arg == "--set")
         {
-            const auto id = value.upToFirstOccurrenceOf ("=", false, false).trim();
-            const auto number = parseNumber (value.fromFirstOccurrenceOf ("=", false, false));
-            if (! value.contains ("=") || id.isEmpty())
-                return fail ("--set takes ID=VALUE, not '" + value + "'");
-            if (! number)
-                return fail ("--set " + id + ": '" + value.fromFirstOccurrenceOf ("=", false, false) + "' is not a number");
-            options.parameterValues.emplace_back (id, (float) *number);
+            juce::String error;
+            const auto setting = ParameterText::parse (value, error);
+            if (! setting)
+                return fail (error);
+            options.parameterValues.emplace_back (setting->id, setting->value);
         }
         else if (arg.startsWith ("-") && arg != "-")
             return fail ("unknown option '" + arg + "'");

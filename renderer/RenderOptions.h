@@ -20,8 +20,9 @@ struct RenderOptions
     bool showHelp = false;
     bool showVersion = false;
     bool listPresets = false;
+    bool listParameters = false;
     juce::String preset;               // factory name or number, "Default", or a .mrvk file; empty: none
-    std::vector<std::pair<juce::String, float>> parameterValues;   // --set ID=VALUE, in order
+    std::vector<std::pair<juce::String, float>> parameterValues;   // --set ID=VALUE, in order: the table's ID, the value in its own unit
 };
 
 struct ParsedOptions

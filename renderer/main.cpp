@@ -2,8 +2,10 @@
 #include "OfflineRenderer.h"
 #include "RenderOptions.h"
 #include "RenderPlan.h"
-#include "presets/EmbeddedFiles.h"
-#include "presets/PresetManager.h"
+#include "ParameterText.h"
+#include "PresetChoice.h"
+#include "TemporaryFiles.h"
+#include "plugin/PluginProcessor.h"
 
 #include <juce_events/juce_events.h>
 
@@ -60,7 +62,7 @@ void reportTail (RenderEnding::Outcome outcome, const juce::String& subject)
         std::fprintf (stderr, "%sthe tail still sounded after %g s: faded out over its last %g s\n",
                       prefix.toRawUTF8(), RenderEnding::maximumTailSeconds, RenderEnding::fadeSeconds);
     if (outcome == RenderEnding::Outcome::exactLengthWhileSounding)
-        std::fprintf (stderr, "%sthe tail was cut: the output was still above -90 dBFS at the end\n", prefix.toRawUTF8());
+        std::fprintf (stderr, "%sthe tail was cut: the effect still sounded at its end\n", prefix.toRawUTF8());
 }
 
 int renderOne (const RenderOptions& options, const RenderJob& job)
@@ -108,6 +110,7 @@ int renderMany (const RenderOptions& options, std::vector<RenderJob> jobs)
 
 int main (int argc, char* argv[])
 {
+    TemporaryFiles::removeOnTermination();
     juce::ScopedJuceInitialiser_GUI juce; // the processor's parameters expect a message manager
 
     juce::StringArray arguments;
@@ -129,16 +132,33 @@ int main (int argc, char* argv[])
         return 0;
     }
 
+    if (parsed.options->listParameters)
+    {
+        std::fputs (ParameterText::listAll().toRawUTF8(), stdout);
+        return 0;
+    }
+
     if (parsed.options->listPresets)
     {
-        std::puts ("Default");
-        for (const auto& preset : PresetManager::parseCatalogue (EmbeddedFile::find ("presets.json").asText()))
-            std::puts (preset.name.toRawUTF8());
+        QMMorvekUnderwaterEffectAudioProcessor processor;
+        for (const auto& name : PresetChoice::listAll (processor))
+            std::puts (name.toRawUTF8());
         return 0;
+    }
+
+    // A name that is no preset is a command line refused, before anything renders.
+    if (parsed.options->preset.isNotEmpty())
+    {
+        QMMorvekUnderwaterEffectAudioProcessor processor;
+        juce::String error;
+        if (! PresetChoice::find (parsed.options->preset, processor, error))
+            return refuse (error);
     }
 
     const auto plan = RenderPlan::make (*parsed.options);
     if (plan.error.isNotEmpty())
         return refuse (plan.error);
+    for (const auto& skipped : plan.skipped)
+        std::fprintf (stderr, "morvek-render: skipped %s\n", skipped.toRawUTF8());
     return plan.isBatch ? renderMany (*parsed.options, plan.jobs) : renderOne (*parsed.options, plan.jobs.front());
 }

@@ -1,8 +1,18 @@
 // Runs the morvek-render binary as a user would and checks what it leaves behind.
+#include "plugin/ParameterTable.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
 
 namespace
 {
@@ -22,6 +32,16 @@ RunResult runRenderer (juce::StringArray arguments)
     result.output = process.readAllProcessOutput();
     process.waitForProcessToFinish (120000);
     result.exitCode = (int) process.getExitCode();
+    return result;
+}
+
+// With the renderer's working folder at the given one, for relative paths.
+RunResult runRendererIn (const juce::File& workingFolder, const juce::StringArray& arguments)
+{
+    const auto previous = juce::File::getCurrentWorkingDirectory();
+    workingFolder.setAsCurrentWorkingDirectory();
+    auto result = runRenderer (arguments);
+    previous.setAsCurrentWorkingDirectory();
     return result;
 }
 
@@ -342,6 +362,74 @@ TEST_F (RendererCliTest, TheDefaultTailRingsOutOrFadesAtTheLimit)
     }
 }
 
+// The waves' swell silences the output once per cycle while the resonator rings
+// on: the automatic ending waits for the effect itself to go quiet, so the file
+// ends only where a longer render (an exact tail, never faded) stays below
+// -90 dBFS from then on, or at the limit, faded, and says so.
+TEST_F (RendererCliTest, TheDefaultTailWaitsUntilTheEffectItselfHasGoneQuiet)
+{
+    const struct { const char* feedback; const char* rate; bool faded; } cases[] {
+        { "52.59", "0.05", true },    // ended in a lull at 55.8 s, coming back at -44.8 dBFS
+        { "52.59", "0.1", true },
+        { "52.5", "0.1", false },     // ended in a lull at 37.5 s, coming back at -63.6 dBFS; dies within the minute
+    };
+    constexpr int rate = 48000;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String ("feedback ") + c.feedback + " %, swell at " + c.rate + " Hz");
+        juce::StringArray settings { "--float", "--set", juce::String ("wavesFeedback=") + c.feedback, "--set", juce::String ("wavesRate=") + c.rate,
+                                     "--set", "wavesDepth=100", "--set", "wet=0", "--set", "wavesMode=0", "--set", "output=12" };
+        auto longer = settings;
+        longer.addArray ({ "--tail", "90", "-o", file ("longer.wav").getFullPathName() });
+        ASSERT_EQ (runRenderer (longer).exitCode, 0);
+        settings.addArray ({ "-o", file ("out.wav").getFullPathName() });
+        const auto run = runRenderer (settings);
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+
+        const auto reference = readWav (file ("longer.wav")), audio = readWav (file ("out.wav"));
+        const int inputEnd = reference.getNumSamples() - 90 * rate, end = audio.getNumSamples();
+        EXPECT_EQ (run.output.contains ("the tail still sounded after 60 s: faded out over its last 2 s"), c.faded) << run.output;
+        if (c.faded)
+        {
+            EXPECT_EQ (end, inputEnd + 60 * rate);
+            EXPECT_GT (peakDbBetween (audio, end - 5 * rate / 2, end - 2 * rate), -60.0f);   // loud when the fade begins
+            EXPECT_LT (peakDbBetween (audio, end - 48, end), -60.0f);
+        }
+        else
+        {
+            EXPECT_LT (end, inputEnd + 60 * rate);
+            EXPECT_LT (peakDbBetween (audio, end - rate / 2, end), -90.0f);
+            EXPECT_LT (peakDbBetween (reference, end, reference.getNumSamples()), -90.0f) << "the sound came back after the end";
+        }
+    }
+}
+
+// An exact tail shorter than the quiet half second is judged on what it was given.
+TEST_F (RendererCliTest, AShortExactTailIsJudgedOnWhatItWasGiven)
+{
+    {
+        juce::AudioBuffer<float> silence (2, 2 * 48000);
+        silence.clear();
+        std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
+            file ("silence.wav").createOutputStream().release(), 48000.0, 2, 16, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        writer->writeFromAudioSampleBuffer (silence, 0, silence.getNumSamples());
+    }
+    const auto burst = writeNoiseBurst (file ("burst.wav"));
+    const struct { juce::File input; const char* tail; bool cut; } cases[] {
+        { file ("silence.wav"), "0.3", false },
+        { file ("silence.wav"), "0.01", false },
+        { burst, "0.3", true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.input.getFileName() + " with --tail " + c.tail);
+        const auto run = runRenderer ({ c.input.getFullPathName(), "--tail", c.tail, "-o", file ("out.wav").getFullPathName() });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_EQ (run.output.contains ("the tail was cut"), c.cut) << run.output;
+    }
+}
+
 // An exact tail keeps its length, for comparisons with hosts, and says when
 // the sound was still there at its end.
 TEST_F (RendererCliTest, AnExactTailKeepsItsLengthAndSaysWhenItCutTheSound)
@@ -472,5 +560,342 @@ TEST_F (RendererCliTest, ABatchThatCannotNameItsOutputsIsRefusedBeforeRendering)
         EXPECT_FALSE (file ("o.wav").exists() || file ("d.wav").exists()) << c.what;
         EXPECT_EQ (file ("c").getNumberOfChildFiles (juce::File::findFiles), 2) << c.what;
     }
+}
+
+// No spelling of a path lets a render write over a file it reads, nor two of
+// its files land on one: "./song.wav", an absolute path and a symbolic link are
+// all refused as a command line, in every mode, before anything is written.
+TEST_F (RendererCliTest, ARenderNeverWritesOverAnInput)
+{
+    const auto path = [&] (const char* name) { return file (name).getFullPathName(); };
+    const struct
+    {
+        const char* what;
+        juce::StringArray arguments;   // run in the test's folder
+        juce::String message;
+    } cases[] {
+        { "-o as ./", { "song.wav", "-o", "./song.wav" }, "the output " + path ("song.wav") + " is one of the inputs" },
+        { "-o as an absolute path", { "./song.wav", "-o", path ("song.wav") }, "the output " + path ("song.wav") + " is one of the inputs: " + path ("song.wav") },
+        { "-o through a link", { "song.wav", "-o", "link.wav" }, "the output " + path ("link.wav") + " is one of the inputs: " + path ("song.wav") },
+        { "--dry over the input", { "song.wav", "--dry", "./song.wav", "-o", "new.wav" }, "the dry copy " + path ("song.wav") + " is one of the inputs" },
+        { "--dry through a link", { "link.wav", "--dry", path ("song.wav"), "-o", "new.wav" }, "the dry copy " + path ("song.wav") + " is one of the inputs" },
+        { "--dry and -o on one file", { "song.wav", "--dry", "d.wav", "-o", path ("d.wav") }, path ("song.wav") + " and the dry copy would both be rendered to " + path ("d.wav") },
+        { "the demo's --dry and -o through a link", { "--dry", "d.wav", "-o", "sub/../linked-d.wav" },
+          "the demo clip and the dry copy would both be rendered to " + path ("d.wav") },
+        { "a batch output through a link", { "song.wav", "other.wav", "--output-dir", "out" },
+          "the output " + path ("out/other-underwater.wav") + " is one of the inputs: " + path ("song.wav") },
+        { "a batch output through a linked folder", { "./song.wav", "song-underwater.wav", "--output-dir", "here" },
+          "the output " + path ("here/song-underwater.wav") + " is one of the inputs: " + path ("song-underwater.wav") },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (folder.deleteRecursively() && folder.getChildFile ("sub").createDirectory() && folder.getChildFile ("out").createDirectory());
+        writeNoise (file ("song.wav"), 2, 4800, 21);
+        writeNoise (file ("other.wav"), 1, 4800, 22);
+        ASSERT_TRUE (file ("song.wav").copyFileTo (file ("song-underwater.wav")));
+        ASSERT_TRUE (file ("song.wav").createSymbolicLink (file ("link.wav"), false));
+        ASSERT_TRUE (file ("d.wav").createSymbolicLink (file ("linked-d.wav"), false));   // dangling until d.wav is written
+        ASSERT_TRUE (file ("song.wav").createSymbolicLink (file ("out/other-underwater.wav"), false));
+        ASSERT_TRUE (folder.createSymbolicLink (file ("here"), false));
+        juce::MemoryBlock original;
+        ASSERT_TRUE (file ("song.wav").loadFileAsData (original));
+        const auto before = folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no).size();
+
+        auto arguments = c.arguments;
+        arguments.addArray ({ "--tail", "0.1" });
+        const auto run = runRendererIn (folder, arguments);
+        EXPECT_EQ (run.exitCode, 2) << run.output;
+        EXPECT_TRUE (run.output.contains ("morvek-render: error: " + c.message)) << run.output;
+        juce::MemoryBlock after;
+        EXPECT_TRUE (file ("song.wav").loadFileAsData (after) && after == original);
+        EXPECT_EQ (folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no).size(), before) << "something was written";
+    }
+}
+
+// The renderer as a process of its own, to be signalled; what it prints goes nowhere.
+class RendererProcess
+{
+public:
+    explicit RendererProcess (const juce::StringArray& arguments)
+    {
+        std::vector<std::string> strings { MORVEK_RENDER_BINARY };
+        for (const auto& argument : arguments)
+            strings.push_back (argument.toStdString());
+        std::vector<char*> argv;
+        for (auto& string : strings)
+            argv.push_back (string.data());
+        argv.push_back (nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawn (&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+            pid = -1;
+        posix_spawn_file_actions_destroy (&actions);
+    }
+
+    ~RendererProcess()
+    {
+        if (pid > 0)
+        {
+            kill (pid, SIGKILL);
+            waitpid (pid, nullptr, 0);
+        }
+    }
+
+    bool started() const { return pid > 0; }
+    void send (int signal) const { kill (pid, signal); }
+
+    int wait()
+    {
+        int status = 0;
+        waitpid (pid, &status, 0);
+        pid = -1;
+        return status;
+    }
+
+private:
+    pid_t pid = -1;
+};
+
+// Polls until the condition holds, for at most a minute.
+bool eventually (const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes (1);
+    while (! condition())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    }
+    return true;
+}
+
+// SIGINT (Ctrl+C) or SIGTERM while files render: every temporary file goes,
+// and the renderer dies of the signal, as its parent (a shell: 130, 143) expects.
+TEST_F (RendererCliTest, AnInterruptedRenderLeavesNoTemporaryFileBehind)
+{
+    const auto inputs = file ("in"), out = file ("out");
+    ASSERT_TRUE (inputs.createDirectory());
+    for (const auto* name : { "a.wav", "b.wav", "c.wav" })
+        writeNoise (inputs.getChildFile (name), 2, 48000, 31);
+
+    const struct { const char* what; int signal; bool batch; } cases[] {
+        { "one file, SIGINT", SIGINT, false },
+        { "one file, SIGTERM", SIGTERM, false },
+        { "a batch two at a time, SIGINT", SIGINT, true },
+        { "a batch two at a time, SIGTERM", SIGTERM, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (out.deleteRecursively() && out.createDirectory());
+        // A long tail keeps the renders going until the signal comes.
+        const juce::StringArray expected = c.batch ? juce::StringArray { "a-underwater.wav", "b-underwater.wav", "c-underwater.wav" }
+                                                   : juce::StringArray { "demo.wav" };
+        RendererProcess renderer (c.batch ? juce::StringArray { inputs.getFullPathName(), "--tail", "600", "-j", "2", "--output-dir", out.getFullPathName() }
+                                          : juce::StringArray { "--tail", "600", "-o", out.getChildFile ("demo.wav").getFullPathName() });
+        ASSERT_TRUE (renderer.started());
+        const auto filesWritten = [&] { return out.findChildFiles (juce::File::findFiles, false); };
+        ASSERT_TRUE (eventually ([&] { return filesWritten().size() >= (c.batch ? 2 : 1); })) << "the render never started";
+
+        renderer.send (c.signal);
+        const int status = renderer.wait();
+        EXPECT_TRUE (WIFSIGNALED (status) && WTERMSIG (status) == c.signal) << "wait status " << status;
+        for (const auto& left : filesWritten())
+            EXPECT_TRUE (expected.contains (left.getFileName())) << "left behind: " << left.getFileName();
+    }
+}
+
+// What an interrupted render of an earlier version left (a .wav, named after
+// its target) is no input for a batch, whether in a folder or named.
+TEST_F (RendererCliTest, ABatchSkipsWhatAnInterruptedRenderLeftBehind)
+{
+    const auto inputs = file ("in");
+    ASSERT_TRUE (inputs.createDirectory());
+    writeNoise (inputs.getChildFile ("take.wav"), 2, 4800, 41);
+    for (const auto* leftover : { "take-underwater_temp644dc0ad.wav", "take-underwater_tempa1b2.wav", "take-underwater.wav.1a2b3c4d.partial" })
+        writeNoise (inputs.getChildFile (leftover), 2, 4800, 42);
+
+    const auto leftover = inputs.getChildFile ("take-underwater_temp644dc0ad.wav").getFullPathName();
+    for (const auto& named : { juce::StringArray { inputs.getFullPathName() },
+                               juce::StringArray { inputs.getChildFile ("take.wav").getFullPathName(), leftover } })
+    {
+        SCOPED_TRACE (named.joinIntoString (" "));
+        ASSERT_TRUE (file ("out").deleteRecursively());
+        auto arguments = named;
+        arguments.addArray ({ "--tail", "0.1", "--output-dir", file ("out").getFullPathName() });
+        const auto run = runRenderer (arguments);
+        EXPECT_EQ (run.exitCode, 0) << run.output;
+        EXPECT_TRUE (run.output.contains ("skipped " + leftover)) << run.output;
+        const auto outputs = file ("out").findChildFiles (juce::File::findFiles, false);
+        ASSERT_EQ (outputs.size(), 1) << run.output;
+        EXPECT_EQ (outputs[0].getFileName(), "take-underwater.wav");
+    }
+}
+
+// Values as the editor and hosts show them: each setting written as a user
+// would gives the same file as the number it stands for, and not the default sound.
+TEST_F (RendererCliTest, SettingsAreTakenAsTheEditorShowsThem)
+{
+    const auto input = writeNoise (file ("short.wav"), 2, 9600, 51);
+    const auto render = [&] (const juce::StringArray& settings, const juce::String& name) {
+        juce::StringArray arguments { input.getFullPathName(), "--tail", "0.5", "-o", file (name).getFullPathName() };
+        arguments.addArray (settings);
+        return runRenderer (arguments);
+    };
+    ASSERT_EQ (render ({}, "default.wav").exitCode, 0);
+
+    const struct { const char* written; const char* meaning; } cases[] {
+        { "spaceMode=Long", "spaceMode=3" },
+        { "SPACEMODE=extra long", "spaceMode=5" },
+        { "wavesMode=Deep", "wavesMode=0" },
+        { "lfoShape=Saw", "lfoShape=2" },
+        { "on=off", "on=0" },
+        { "depth=60%", "depth=60" },
+        { "Depth=60", "depth=60" },
+        { "output=-12 dB", "output=-12" },
+        { "input=-inf dB", "input=-24" },
+        { "preDelay=250 ms", "preDelay=250" },
+        { "wavesRate=2 Hz", "wavesRate=2" },
+        { "slope=48", "slope=2" },   // a choice's text wins over an index
+        { "slope=48 dB/oct", "slope=2" },
+        { "slope=0", "slope=0" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.written);
+        const auto written = render ({ "--set", c.written }, "written.wav");
+        ASSERT_EQ (written.exitCode, 0) << written.output;
+        ASSERT_EQ (render ({ "--set", c.meaning }, "meant.wav").exitCode, 0);
+        EXPECT_TRUE (file ("written.wav").hasIdenticalContentTo (file ("meant.wav")));
+        EXPECT_FALSE (file ("written.wav").hasIdenticalContentTo (file ("default.wav")));
+    }
+}
+
+// Every command line that cannot be carried out exits with 2 and says what
+// would do; a preset file that cannot be read is an input that failed (1).
+TEST_F (RendererCliTest, ARefusedCommandLineSaysWhatWouldDo)
+{
+    file ("bad.mrvk").replaceWithText ("not a preset");
+    const struct { const char* what; juce::StringArray arguments; juce::String message; int exitCode; } cases[] {
+        { "unknown parameter", { "--set", "Depth2=60" },
+          "unknown parameter 'Depth2'; the parameters are on, input, mix, output, wavesMode,", 2 },
+        { "unknown choice", { "--set", "slope=96" }, "--set slope: '96' is not one of its choices; Slope takes 12 dB/oct, 24 dB/oct, 48 dB/oct (or 0 to 2)", 2 },
+        { "unknown reverb mode", { "--set", "spacemode=Longest" }, "--set spaceMode: 'Longest' is not one of its choices; Reverb Mode takes Short, Standard, Medium, Long, Deep, Extra Long (or 0 to 5)", 2 },
+        { "neither on nor off", { "--set", "on=maybe" }, "--set on: 'maybe' is not on or off", 2 },
+        { "the wrong unit", { "--set", "depth=60 dB" }, "--set depth: '60 dB' is not a number; Depth takes 0 to 100 %", 2 },
+        { "out of range", { "--set", "wet=140%" }, "--set wet: '140%' is outside 0 to 100 %", 2 },
+        { "unknown preset", { "--preset", "Nowhere" }, "unknown preset 'Nowhere'; 'morvek-render --list-presets' shows them", 2 },
+        { "preset number out of range", { "--preset", "251" }, "unknown preset '251'", 2 },
+        { "an output that is no WAV", { "-o", "out.mp3" }, "the renderer writes WAV files: out.mp3 must end in .wav", 2 },
+        { "a dry copy that is no WAV", { "--dry", "dry.aiff", "-o", "out.wav" }, "the renderer writes WAV files: dry.aiff must end in .wav", 2 },
+        { "a missing preset file", { "--preset", "none.mrvk", "-o", "out.wav" }, "preset file not found: " + file ("none.mrvk").getFullPathName(), 1 },
+        { "a preset file that is no preset", { "--preset", "bad.mrvk", "-o", "out.wav" }, "not a preset file: " + file ("bad.mrvk").getFullPathName(), 1 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto arguments = c.arguments;
+        arguments.addArray ({ "--tail", "0" });
+        const auto run = runRendererIn (folder, arguments);
+        EXPECT_EQ (run.exitCode, c.exitCode) << run.output;
+        EXPECT_TRUE (run.output.contains ("morvek-render: error: " + c.message)) << run.output;
+        EXPECT_FALSE (file ("out.mp3").exists() || file ("out.wav").exists() || file ("dry.aiff").exists());
+    }
+}
+
+// The listing names every parameter with its name, range or choices and
+// default, in values that --set takes back as they are written.
+TEST_F (RendererCliTest, TheParameterListingShowsWhatEachParameterTakes)
+{
+    const auto list = runRenderer ({ "--list-parameters" });
+    ASSERT_EQ (list.exitCode, 0);
+    const auto lines = juce::StringArray::fromLines (list.output.trim());
+    ASSERT_EQ (lines.size(), (int) kParameterTable.size()) << list.output;
+
+    juce::StringArray defaults { file ("short.wav").getFullPathName(), "--tail", "0.2", "-o", file ("listed.wav").getFullPathName() };
+    for (size_t i = 0; i < kParameterTable.size(); ++i)
+    {
+        const auto& spec = kParameterTable[i];
+        const auto& line = lines[(int) i];
+        SCOPED_TRACE (line);
+        EXPECT_TRUE (line.startsWith (juce::String (spec.id) + " ") && line.contains (spec.name));
+        for (int choice = 0; choice < spec.numChoices(); ++choice)
+            EXPECT_TRUE (line.contains (spec.choices[(size_t) choice]));
+        if (! spec.isWholeNumber())
+        {
+            EXPECT_TRUE (line.contains (juce::String (spec.start) + " to " + juce::String (spec.end)));
+        }
+        ASSERT_TRUE (line.contains ("; default "));
+        defaults.addArray ({ "--set", juce::String (spec.id) + "=" + line.fromLastOccurrenceOf ("; default ", false, false) });
+    }
+
+    writeNoise (file ("short.wav"), 2, 4800, 52);
+    const auto listed = runRenderer (defaults);
+    ASSERT_EQ (listed.exitCode, 0) << listed.output;
+    ASSERT_EQ (runRenderer ({ file ("short.wav").getFullPathName(), "--tail", "0.2", "-o", file ("default.wav").getFullPathName() }).exitCode, 0);
+    EXPECT_TRUE (file ("listed.wav").hasIdenticalContentTo (file ("default.wav")));
+}
+
+// The renderer's home for one test: user presets live in its documents folder.
+class ScopedHome
+{
+public:
+    explicit ScopedHome (const juce::File& home) : previous (juce::SystemStats::getEnvironmentVariable ("HOME", {}))
+    {
+        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    }
+    ~ScopedHome() { setenv ("HOME", previous.toRawUTF8(), 1); }
+
+private:
+    juce::String previous;
+};
+
+// A preset saved from the editor is found by its name, in any case, and listed after the factory ones.
+TEST_F (RendererCliTest, PresetsSavedFromTheEditorAreFoundByName)
+{
+    const ScopedHome home (file ("home"));
+    const auto saved = file ("home/Documents/QM Morvek Presets");
+    ASSERT_TRUE (saved.createDirectory());
+    saved.getChildFile ("Night Dive.mrvk").replaceWithText ("<PARAMETERS><PARAM id=\"wet\" value=\"80\"/></PARAMETERS>");
+    saved.getChildFile ("My Sound.mrvk").replaceWithText ("<PARAMETERS><PARAM id=\"depth\" value=\"20\"/><PARAM id=\"wet\" value=\"10\"/></PARAMETERS>");
+    const auto input = writeNoise (file ("short.wav"), 2, 9600, 53);
+
+    const auto render = [&] (const juce::String& preset, const juce::String& name) {
+        return runRenderer ({ input.getFullPathName(), "--tail", "0.5", "--preset", preset, "-o", file (name).getFullPathName() });
+    };
+    const auto byName = render ("my sound", "by-name.wav");
+    ASSERT_EQ (byName.exitCode, 0) << byName.output;
+    ASSERT_EQ (render (saved.getChildFile ("My Sound.mrvk").getFullPathName(), "by-file.wav").exitCode, 0);
+    ASSERT_EQ (render ("Default", "default.wav").exitCode, 0);
+    EXPECT_TRUE (file ("by-name.wav").hasIdenticalContentTo (file ("by-file.wav")));
+    EXPECT_FALSE (file ("by-name.wav").hasIdenticalContentTo (file ("default.wav")));
+
+    const auto list = runRenderer ({ "--list-presets" });
+    EXPECT_EQ (list.exitCode, 0);
+    EXPECT_TRUE (list.output.startsWith ("Default\n001 - Abyssal Drift\n")) << list.output;
+    EXPECT_TRUE (list.output.endsWith ("250 - Endless Maelstrom\nMy Sound\nNight Dive\n")) << list.output;
+}
+
+// A folder's files that are not WAV or AIFF are named, one line each, as skipped.
+TEST_F (RendererCliTest, ABatchNamesTheFilesOfAFolderItSkips)
+{
+    const auto inputs = file ("in");
+    ASSERT_TRUE (inputs.getChildFile ("deeper").createDirectory());
+    writeNoise (inputs.getChildFile ("take.wav"), 2, 4800, 54);
+    writeNoise (inputs.getChildFile ("take.flac"), 2, 4800, 55);   // audio, but not a format the renderer reads
+    inputs.getChildFile ("notes.txt").replaceWithText ("not audio");
+
+    const auto run = runRenderer ({ inputs.getFullPathName(), "--tail", "0.1", "--output-dir", file ("out").getFullPathName() });
+    EXPECT_EQ (run.exitCode, 0) << run.output;
+    for (const auto* skipped : { "take.flac", "notes.txt" })
+        EXPECT_TRUE (run.output.contains ("morvek-render: skipped " + inputs.getChildFile (skipped).getFullPathName() + ": not a WAV or AIFF file"))
+            << run.output;
+    EXPECT_FALSE (run.output.contains ("deeper")) << run.output;
+    EXPECT_TRUE (file ("out/take-underwater.wav").existsAsFile());
 }
 } // namespace
