@@ -75,28 +75,28 @@ void waves (benchmark::State& state)
     timeBlocks (state, [&] (juce::AudioBuffer<float>& buffer) { stage.process (buffer, output, blockSize, 2, settings); });
 }
 
-// The hall's core alone: one step per two samples of each channel.
+// The hall's core at the host's rate, without the pairing of blocks: one step per two samples of each channel.
 void reverbCore (benchmark::State& state)
 {
-    quillmere::ConcertHall hall;
-    hall.prepare();
+    SarnReverb hall;
+    hall.prepare (blockSize);
     hall.updateDecay (5);
     hall.updateDamping (50.0f);
     timeBlocks (state, [&] (juce::AudioBuffer<float>& buffer) {
         float* left = buffer.getWritePointer (0);
         float* right = buffer.getWritePointer (1);
         for (int i = 0; i < blockSize; i += 2)
-            hall.step (left[i], left[i + 1], right[i], right[i + 1]);
+            hall.stepPair (left[i], left[i + 1], right[i], right[i + 1]);
     });
 }
 
 // The hall through its block adapter.
 void reverbAdapter (benchmark::State& state)
 {
-    MorvekUnderwaterEffect::SarnReverb reverb;
+    SarnReverb reverb;
     reverb.prepare (blockSize);
-    reverb.hall.updateDecay (5);
-    reverb.hall.updateDamping (50.0f);
+    reverb.updateDecay (5);
+    reverb.updateDamping (50.0f);
     timeBlocks (state, [&] (juce::AudioBuffer<float>& buffer) { reverb.process (buffer, 0, blockSize, 2); });
 }
 

@@ -179,7 +179,7 @@ void MorvekUnderwaterEffect::process (juce::AudioBuffer<float>& buffer)
     if (! (inputSilent && mayRest() && isBelow (buffer, numSamples, channels, inaudible)
            && isBelow (reverbBus, numSamples, channels, forgottenMemory)))
     {
-        samplesUntilMemoryScan = quillmere::ConcertHall::recirculationSamples;
+        samplesUntilMemoryScan = SarnReverb::longestPathSamples;
         return;
     }
     samplesUntilMemoryScan -= numSamples;
@@ -298,9 +298,8 @@ double MorvekUnderwaterEffect::tailSeconds (double rate, float gainAboveUnityDb)
         return std::numeric_limits<double>::infinity();
     const double waveRing = WavesStage::ringSeconds (settings.choice (EngineSetting::wavesMode), feedback, fallDb);
 
-    // The hall's low band decays slowest, whatever the damping (a high shelf);
-    // its tank steps at half the host's rate, tuned for 48 kHz.
-    const double hall = quillmere::ConcertHall::lowBandDecaySeconds (settings.choice (EngineSetting::spaceMode)) * (48000.0 / rate) * fallDb / 60.0;
+    // The hall's low band decays slowest, whatever the damping (a high shelf).
+    const double hall = SarnReverb::lowBandDecaySeconds (settings.choice (EngineSetting::spaceMode), rate) * fallDb / 60.0;
     const double preDelaySeconds = juce::jlimit (0.0, 0.25, (double) settings.get (EngineSetting::preDelayMs) * 0.001);
     return 1.1 * (preDelaySeconds + waveRing + hall) + 0.5;
 }
@@ -489,7 +488,7 @@ void MorvekUnderwaterEffect::runReverb (int numSamples, int channels)
     const int mode = settings.choice (EngineSetting::spaceMode);
     if (mode != appliedSpaceMode)
     {
-        reverb.hall.updateDecay (mode);
+        reverb.updateDecay (mode);
         appliedSpaceMode = mode;
     }
 
@@ -511,7 +510,7 @@ void MorvekUnderwaterEffect::applyDamping (float percent)
 {
     if (! (percent == appliedDamp))
     {
-        reverb.hall.updateDamping (percent);
+        reverb.updateDamping (percent);
         appliedDamp = percent;
     }
 }

@@ -10,6 +10,7 @@
 #include "LinearDelay.h"
 #include "TptFilter.h"
 #include "OrvaneP1AProcessor.h"
+#include "SarnReverb.h"
 #include "SettingGlides.h"
 #include "VConsoleEngine.h"
 #include "WavesStage.h"
@@ -78,7 +79,7 @@ public:
     static int activeDepthStages (int slopeIndex) noexcept;
 
     const DepthFilter& getDepthFilter() const noexcept { return depthFilter; }
-    const quillmere::ConcertHall& getHall() const noexcept { return reverb.hall; }
+    const quillmere::ConcertHall& getHall() const noexcept { return reverb.getHall(); }
     float getLfoPhase() const noexcept { return lfoPhase; }
     float getWavesResonatorOutput (size_t channel) const noexcept { return waves.getResonatorOutput (channel); }
     float getRandomHold() const noexcept { return randomHold; }
@@ -86,32 +87,6 @@ public:
     // What a new engine holds until the processor writes its settings.
     static constexpr float initialSettings[] { 0, 1.0f, 50.0f, 0, 50.0f, 600.0f, 30.0f, 1, 0, 0.5f, 50.0f, 2, 0, 50.0f, 0, 35.0f };
     EngineSettings settings { initialSettings };
-
-    // Feeds host blocks of any length to the hall, which works on sample pairs.
-    class SarnReverb
-    {
-    public:
-        void prepare (int maxBlockSize);
-        void reset();
-        // Audio thread: replaces channels 0 and 1 (channel 0 alone in mono) with the return.
-        void process (juce::AudioBuffer<float>& bus, int startSample, int numSamples, int channels);
-
-        // Clears the hall and what waits for it; the pairing of samples goes on as it was.
-        void clearMemories();
-        // What has yet to reach the hall's tank; the tank shows in the return.
-        float inputMemoryPeak() const noexcept;
-        // Audio thread, memories cleared: moves the pairing on as silence would.
-        void skipSilence (int numSamples) noexcept;
-
-        quillmere::ConcertHall hall;
-
-    private:
-        std::vector<float> stagingInL, stagingInR, stagingOutL, stagingOutR;
-        float pendingInL = 0.0f, pendingInR = 0.0f;
-        int hasPending = 0;
-        float heldOutL = 0.0f, heldOutR = 0.0f;
-        int outputOffset = 1;   // outputOffset + hasPending is 1 at every block boundary
-    };
 
 private:
 

@@ -2,13 +2,11 @@
 
 namespace
 {
-using SarnReverb = MorvekUnderwaterEffect::SarnReverb;
-
-// What the hall alone returns for a stereo input, pair by pair, with no adapter.
+// What the hall alone returns for a stereo input, pair by pair, with no pairing of blocks.
 juce::AudioBuffer<float> hallPairs (const juce::AudioBuffer<float>& input)
 {
-    quillmere::ConcertHall hall;
-    hall.prepare();
+    SarnReverb hall;
+    hall.prepare (0);
     hall.updateDecay (3);
     hall.updateDamping (40.0f);
     juce::AudioBuffer<float> out (input);
@@ -17,7 +15,7 @@ juce::AudioBuffer<float> hallPairs (const juce::AudioBuffer<float>& input)
     {
         float l0 = input.getSample (0, i), l1 = input.getSample (0, i + 1);
         float r0 = input.getSample (right, i), r1 = input.getSample (right, i + 1);
-        hall.step (l0, l1, r0, r1);
+        hall.stepPair (l0, l1, r0, r1);
         out.setSample (0, i, l0);
         out.setSample (0, i + 1, l1);
         if (out.getNumChannels() > 1)
@@ -33,8 +31,8 @@ juce::AudioBuffer<float> throughAdapter (const juce::AudioBuffer<float>& input, 
 {
     SarnReverb reverb;
     reverb.prepare (64);
-    reverb.hall.updateDecay (3);
-    reverb.hall.updateDamping (40.0f);
+    reverb.updateDecay (3);
+    reverb.updateDamping (40.0f);
 
     juce::AudioBuffer<float> out (input);
     EngineFixture::forEachBlock (out, blockPattern, [&reverb] (auto& block) {

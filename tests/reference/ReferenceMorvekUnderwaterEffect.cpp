@@ -259,14 +259,14 @@ void MorvekUnderwaterEffect::applySpaceSettings()
     const int mode = spaceMode.load (std::memory_order_relaxed);
     if (mode != appliedSpaceMode)
     {
-        reverb.hall.updateDecay (mode);
+        reverb.updateDecay (mode);
         appliedSpaceMode = mode;
     }
 
     const float dampPercent = damp.load (std::memory_order_relaxed);
     if (! (dampPercent == appliedDamp))
     {
-        reverb.hall.updateDamping (dampPercent);
+        reverb.updateDamping (dampPercent);
         appliedDamp = dampPercent;
     }
 }
