@@ -64,15 +64,25 @@ void depthFilter (benchmark::State& state)
     });
 }
 
-// Arg: the spread in percent (0 skips the widening).
+// Arg: the spread in percent (0 skips the widening). The clock runs too: the stage reads its phases.
 void waves (benchmark::State& state)
 {
-    SettingGlides glides;
-    WavesStage stage { glides };
+    EngineStages stages;
+    PhaseClock clock;
+    WavesStage stage { stages, clock };
+    clock.prepare (sampleRate, blockSize);
     stage.prepare (sampleRate, blockSize, 2);
-    const WavesStage::Settings settings { 2, 0.4f, 50.0f, 50.0f, (float) state.range (0) };
+    EngineSettings settings { MorvekUnderwaterEffect::initialSettings };
+    for (const auto& [setting, value] : { std::pair { EngineSetting::wavesMode, 2.0f }, { EngineSetting::wavesRate, 0.4f },
+                                          { EngineSetting::wavesFeedback, 50.0f }, { EngineSetting::wavesSpread, (float) state.range (0) } })
+        settings[setting] = value;
+    clock.retarget (settings);
+    stage.settle (settings);
     juce::AudioBuffer<float> output (2, blockSize);
-    timeBlocks (state, [&] (juce::AudioBuffer<float>& buffer) { stage.process (buffer, output, blockSize, 2, settings); });
+    timeBlocks (state, [&] (juce::AudioBuffer<float>& buffer) {
+        clock.run (blockSize);
+        stage.process (buffer, output, blockSize, 2);
+    });
 }
 
 // The hall's core at the host's rate, without the pairing of blocks: one step per two samples of each channel.

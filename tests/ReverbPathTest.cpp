@@ -132,9 +132,9 @@ TEST_F (ReverbPathTest, ToneSetsTheReturnLowPass)
 {
     const struct { float tone; float cutoffHz; } cases[] { { -100.0f, 20.0f }, { 0.0f, 400.0f }, { 40.0f, 1325.9f }, { 100.0f, 8000.0f } };
     for (const auto& c : cases)
-        EXPECT_NEAR (MorvekUnderwaterEffect::toneCutoffHz (c.tone, 21609.0f), c.cutoffHz, c.cutoffHz * 1.0e-4f) << c.tone;
-    EXPECT_EQ (MorvekUnderwaterEffect::toneCutoffHz (500.0f, 10000.0f), 10000.0f);
-    EXPECT_EQ (MorvekUnderwaterEffect::toneCutoffHz (-900.0f, 10000.0f), 20.0f);
+        EXPECT_NEAR (HallSend::toneCutoffHz (c.tone, 21609.0f), c.cutoffHz, c.cutoffHz * 1.0e-4f) << c.tone;
+    EXPECT_EQ (HallSend::toneCutoffHz (500.0f, 10000.0f), 10000.0f);
+    EXPECT_EQ (HallSend::toneCutoffHz (-900.0f, 10000.0f), 20.0f);
 }
 
 // Decay and damping are recomputed after a reset even when the settings are unchanged.
