@@ -2,9 +2,8 @@
 
 #include <limits>
 
-void MorvekUnderwaterEffect::prepare (double newSampleRate, int maxBlockSize, int outputChannels)
+void MorvekUnderwaterEffect::prepare (double sampleRate, int maxBlockSize, int outputChannels)
 {
-    sampleRate = newSampleRate;
     numChannels = juce::jmax (1, outputChannels);
     clock.prepare (sampleRate, maxBlockSize);
     stages.prepare (sampleRate, maxBlockSize, numChannels, glideSeconds);

@@ -34,7 +34,7 @@ public:
     // None glides unless told; takes effect at the next prepare.
     void setGlideSeconds (const SettingGlides::Seconds& seconds) { glideSeconds = seconds; }
 
-    void prepare (double newSampleRate, int maxBlockSize, int outputChannels);
+    void prepare (double sampleRate, int maxBlockSize, int outputChannels);
     // Clears every stage's memory and settles the settings.
     void reset();
 
@@ -74,7 +74,6 @@ public:
 private:
     void rest (juce::AudioBuffer<float>& buffer, int numSamples, int channels) noexcept;
 
-    double sampleRate = 44100.0;
     int numChannels = 2;
     SettingGlides::Seconds glideSeconds {};
 
