@@ -64,39 +64,49 @@ void depthFilter (benchmark::State& state)
     });
 }
 
-// Arg: the spread in percent (0 skips the widening).
+// Arg: the spread in percent (0 skips the widening). The clock runs too: the stage reads its phases.
 void waves (benchmark::State& state)
 {
-    SettingGlides glides;
-    WavesStage stage { glides };
+    EngineStages stages;
+    PhaseClock clock;
+    WavesStage stage { stages, clock };
+    clock.prepare (sampleRate, blockSize);
     stage.prepare (sampleRate, blockSize, 2);
-    const WavesStage::Settings settings { 2, 0.4f, 50.0f, 50.0f, (float) state.range (0) };
+    EngineSettings settings { MorvekUnderwaterEffect::initialSettings };
+    for (const auto& [setting, value] : { std::pair { EngineSetting::wavesMode, 2.0f }, { EngineSetting::wavesRate, 0.4f },
+                                          { EngineSetting::wavesFeedback, 50.0f }, { EngineSetting::wavesSpread, (float) state.range (0) } })
+        settings[setting] = value;
+    clock.retarget (settings);
+    stage.settle (settings);
     juce::AudioBuffer<float> output (2, blockSize);
-    timeBlocks (state, [&] (juce::AudioBuffer<float>& buffer) { stage.process (buffer, output, blockSize, 2, settings); });
+    timeBlocks (state, [&] (juce::AudioBuffer<float>& buffer) {
+        clock.run (blockSize);
+        stage.process (buffer, output, blockSize, 2);
+    });
 }
 
-// The hall's core alone: one step per two samples of each channel.
+// The hall's core at the host's rate, without the pairing of blocks: one step per two samples of each channel.
 void reverbCore (benchmark::State& state)
 {
-    quillmere::ConcertHall hall;
-    hall.prepare();
+    SarnReverb hall;
+    hall.prepare (blockSize);
     hall.updateDecay (5);
     hall.updateDamping (50.0f);
     timeBlocks (state, [&] (juce::AudioBuffer<float>& buffer) {
         float* left = buffer.getWritePointer (0);
         float* right = buffer.getWritePointer (1);
         for (int i = 0; i < blockSize; i += 2)
-            hall.step (left[i], left[i + 1], right[i], right[i + 1]);
+            hall.stepPair (left[i], left[i + 1], right[i], right[i + 1]);
     });
 }
 
 // The hall through its block adapter.
 void reverbAdapter (benchmark::State& state)
 {
-    MorvekUnderwaterEffect::SarnReverb reverb;
+    SarnReverb reverb;
     reverb.prepare (blockSize);
-    reverb.hall.updateDecay (5);
-    reverb.hall.updateDamping (50.0f);
+    reverb.updateDecay (5);
+    reverb.updateDamping (50.0f);
     timeBlocks (state, [&] (juce::AudioBuffer<float>& buffer) { reverb.process (buffer, 0, blockSize, 2); });
 }
 

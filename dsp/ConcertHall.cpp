@@ -9,42 +9,14 @@ namespace quillmere
 {
 namespace
 {
-constexpr std::array<float, 4> pathACoefficients { 0.03583279f, 0.27204013f, 0.5720572f, 0.8271248f };
-constexpr std::array<float, 4> pathBCoefficients { 0.13409014f, 0.42432487f, 0.70629215f, 0.9415031f };
-constexpr float emphasis = 0.7554991f;
-constexpr float outputTrim = 0.9999285f;
 constexpr float crossoverCoefficient = 0.07557207f, crossoverFeedback = 0.9244279f;
-// Decay and damping assume a tank rate of 24000 steps a second (a 48 kHz host).
-constexpr float tankStepsPerSecond = 24000.0f;
 constexpr float minusLnThousand = -6.907755f;
 
 float tailSecondsOf (int spaceMode)
 {
     return kTailSeconds[(size_t) std::clamp (spaceMode, 0, (int) kTailSeconds.size() - 1)];
 }
-
-StereoLanes lattice (StereoLanes x, float c, StereoLanes& s) noexcept
-{
-    const StereoLanes y = x - c * s;
-    const StereoLanes out = s + c * y;
-    s = y;
-    return out;
-}
-
-StereoLanes allpassPath (StereoLanes x, const std::array<float, 4>& coefficients, std::array<StereoLanes, 4>& states) noexcept
-{
-    for (size_t k = 0; k < 4; ++k)
-        x = lattice (x, coefficients[k], states[k]);
-    return x;
-}
 } // namespace
-
-StereoLanes ConcertHall::OutputSection::process (StereoLanes x) noexcept
-{
-    const StereoLanes y = b * x + state;
-    state = c * x - a * y;
-    return y;
-}
 
 ConcertHall::ConcertHall()
 {
@@ -69,21 +41,12 @@ void ConcertHall::reset()
     swapBufferA.fill (0.0f);
     swapBufferB.fill (0.0f);
     swapIndexA = swapIndexB = 0;
-    decimator = {};
-    interpolator = {};
     crossoverState1 = crossoverState2 = shelfState1 = shelfState2 = 0.0f;
-
-    // A first-order low-pass, a DC blocker and the de-emphasis of the decimator's pre-emphasis.
-    output = { OutputSection { -0.31268185f, 0.3502225f, 0.33709568f, {} },
-               OutputSection { -0.99869186f, 1.0f, -1.0f, {} },
-               OutputSection { -emphasis, 1.0f, 0.0f, {} } };
 }
 
 float ConcertHall::inputMemoryPeak() const noexcept
 {
-    return std::max ({ peakMagnitude (inputDelayL), peakMagnitude (inputDelayR), peakMagnitude (decimator.previousSecond),
-                       peakMagnitude (decimator.previousEmphasised), peakMagnitudeOfEach (decimator.paths.pathA),
-                       peakMagnitudeOfEach (decimator.paths.pathB) });
+    return std::max (peakMagnitude (inputDelayL), peakMagnitude (inputDelayR));
 }
 
 double ConcertHall::lowBandDecaySeconds (int spaceMode) noexcept
@@ -91,7 +54,7 @@ double ConcertHall::lowBandDecaySeconds (int spaceMode) noexcept
     return (double) tailSecondsOf (spaceMode) * lowDecayFactor;
 }
 
-void ConcertHall::updateDecay (int spaceMode)
+void ConcertHall::updateDecay (int spaceMode, float stepsPerSecond)
 {
     const float requested = tailSecondsOf (spaceMode);
 
@@ -103,11 +66,11 @@ void ConcertHall::updateDecay (int spaceMode)
     const float seconds = normalised * 69.8f + 0.2f;
 
     const float h = loopLength * minusLnThousand;
-    gainHigh = std::sqrt ((float) std::exp ((double) (h / (seconds * tankStepsPerSecond))));
-    gainLow = std::sqrt ((float) std::exp ((double) (h / (seconds * lowDecayFactor * tankStepsPerSecond))));
+    gainHigh = std::sqrt ((float) std::exp ((double) (h / (seconds * stepsPerSecond))));
+    gainLow = std::sqrt ((float) std::exp ((double) (h / (seconds * lowDecayFactor * stepsPerSecond))));
 }
 
-void ConcertHall::updateDamping (float dampPercent)
+void ConcertHall::updateDamping (float dampPercent, float shelfRate)
 {
     const float m = std::clamp (dampPercent * 0.01f, 0.0f, 1.0f);
     const float x = std::clamp (1.0f - 0.9f * m, 0.0f, 1.0f);
@@ -119,32 +82,11 @@ void ConcertHall::updateDamping (float dampPercent)
     dampCutoffHz = y * 19900.0f + 100.0f;
 
     const auto w = (float) (1.0 / ((double) dampCutoffHz * 6.28318));
-    const float bigW = w * 48000.0f;
+    const float bigW = w * shelfRate;
     const float g = dampGain * bigW;
     shelfB0 = (1.0f + g) / (1.0f + bigW);
     shelfB1 = (1.0f - g) / (1.0f + bigW);
     shelfA1 = -(1.0f - bigW) / (1.0f + bigW);
-}
-
-StereoLanes ConcertHall::decimate (StereoLanes first, StereoLanes second) noexcept
-{
-    const StereoLanes u = decimator.previousSecond - emphasis * first;
-    decimator.previousSecond = second;
-    const StereoLanes v = decimator.previousEmphasised;
-    decimator.previousEmphasised = first - emphasis * second;
-    return 0.5f * (allpassPath (u, pathACoefficients, decimator.paths.pathA) + allpassPath (v, pathBCoefficients, decimator.paths.pathB));
-}
-
-void ConcertHall::interpolate (StereoLanes tankOutput, StereoLanes& first, StereoLanes& second) noexcept
-{
-    first = allpassPath (tankOutput, pathACoefficients, interpolator.pathA);
-    second = allpassPath (tankOutput, pathBCoefficients, interpolator.pathB);
-    for (auto* sample : { &first, &second })
-    {
-        for (auto& section : output)
-            *sample = section.process (*sample);
-        *sample *= outputTrim;
-    }
 }
 
 // The returning loop signal split at about 300 Hz (tank rate), each band given
@@ -160,10 +102,9 @@ float ConcertHall::loopHalfEntry (float returned, float input, float& crossoverS
     return y;
 }
 
-void ConcertHall::step (float& l0, float& l1, float& r0, float& r1) noexcept
+StereoLanes ConcertHall::step (StereoLanes input) noexcept
 {
-    const StereoLanes decimated = decimate (StereoLanes { l0, r0, 0.0f, 0.0f }, StereoLanes { l1, r1, 0.0f, 0.0f });
-    const float left = decimated[0], right = decimated[1];
+    const float left = input[0], right = input[1];
     inputDelayL[(size_t) inputIndexL] = left;
     inputDelayR[(size_t) inputIndexR] = right;
 
@@ -211,14 +152,8 @@ void ConcertHall::step (float& l0, float& l1, float& r0, float& r1) noexcept
     swapB = swapBufferB[(size_t) ((swapIndexB + 1) & swapMask)];
     swapIndexA = (swapIndexA - 1) & swapMask;
     swapIndexB = (swapIndexB - 1) & swapMask;
-
-    StereoLanes first, second;
-    interpolate (StereoLanes { tapL, tapR, 0.0f, 0.0f }, first, second);
-    l0 = first[0];
-    r0 = first[1];
-    l1 = second[0];
-    r1 = second[1];
-
     inputIndexR = (inputIndexR - 1) & inputDelayMask;
+
+    return StereoLanes { tapL, tapR, 0.0f, 0.0f };
 }
 } // namespace quillmere

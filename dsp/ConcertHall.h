@@ -50,9 +50,10 @@ constexpr int furthestOffset (const Topology& t)
 // Decay time in seconds for each reverb mode, "Short" to "Extra Long".
 inline constexpr std::array<float, 6> kTailSeconds { 2.0f, 4.0f, 6.0f, 8.0f, 12.0f, 16.0f };
 
-// A stereo hall tank that runs at half the host rate: each step takes a pair of
-// samples per channel and returns a pair. Positions move backwards through
-// power-of-two memories, so every position is a bit mask.
+// A stereo hall tank, at the rate of its steps: each step takes one sample per
+// channel and returns the output taps. What the rate of its steps is, and how
+// the host's samples reach it, is the rate adapter's (SarnReverb). Positions
+// move backwards through power-of-two memories, so every position is a bit mask.
 class ConcertHall
 {
 public:
@@ -63,21 +64,23 @@ public:
     // Clears every memory and state; keeps the decay and damping.
     void reset();
 
-    // What has yet to reach the tank: the input delay and the decimator.
+    // What has yet to reach the tank: the input delay.
     float inputMemoryPeak() const noexcept;
-    // Host samples within which whatever the tank holds passes the output taps:
-    // twice its steps through the input delay and once round the loop. What
-    // never does in that time is what the output's DC blocker removes.
+    // Steps within which whatever the tank holds passes the output taps: its
+    // steps through the input delay and once round the loop.
     static constexpr int inputDelaySteps = 480;
-    static constexpr int recirculationSamples = 2 * (inputDelaySteps + furthestOffset (kMode0));
+    static constexpr int longestPathSteps = inputDelaySteps + furthestOffset (kMode0);
 
-    void updateDecay (int spaceMode);
-    // The low band's decay time (to -60 dB) of a mode at 48 kHz: the slowest part of the tail.
+    // The gains for a mode's decay time, with the tank stepping so many times a second.
+    void updateDecay (int spaceMode, float stepsPerSecond);
+    // The low band's decay time (to -60 dB) of a mode at the steps per second
+    // its gains were computed for: the slowest part of the tail.
     static double lowBandDecaySeconds (int spaceMode) noexcept;
-    void updateDamping (float dampPercent);
+    // The damping shelf, designed as a shelf at the given rate.
+    void updateDamping (float dampPercent, float shelfRate);
 
-    // Audio thread: one tank step on the pairs (l0, l1) and (r0, r1), in place.
-    void step (float& l0, float& l1, float& r0, float& r1) noexcept;
+    // Audio thread: one tank step; left and right in, the output taps out.
+    StereoLanes step (StereoLanes input) noexcept;
 
     float getGainHigh() const noexcept { return gainHigh; }
     float getGainLow() const noexcept { return gainLow; }
@@ -93,28 +96,6 @@ private:
     static constexpr int inputDelaySize = 1 << 10, inputDelayMask = inputDelaySize - 1;
     static constexpr int swapSize = 1024, swapMask = swapSize - 1;
 
-    // Two four-section all-pass paths of a polyphase half-band filter, for
-    // both channels at once (left and right in their own lanes).
-    struct Polyphase
-    {
-        std::array<StereoLanes, 4> pathA {}, pathB {};
-    };
-
-    struct Decimator
-    {
-        Polyphase paths;
-        StereoLanes previousSecond {}, previousEmphasised {};
-    };
-
-    struct OutputSection
-    {
-        float a, b, c;
-        StereoLanes state;
-        StereoLanes process (StereoLanes x) noexcept;
-    };
-
-    StereoLanes decimate (StereoLanes first, StereoLanes second) noexcept;
-    void interpolate (StereoLanes tankOutput, StereoLanes& first, StereoLanes& second) noexcept;
     float loopHalfEntry (float returned, float input, float& crossoverState, float& shelfState) noexcept;
     float& tankAt (int offset) noexcept { return tank[(std::size_t) ((tankIndex + offset) & tankMask)]; }
     static_assert (furthestOffset (kMode0) < tankSize);
@@ -123,11 +104,8 @@ private:
     int tankIndex = 0, inputIndexL = 0, inputIndexR = 0;
     std::array<float, swapSize> swapBufferA {}, swapBufferB {};
     int swapIndexA = 0, swapIndexB = 0;
-    Decimator decimator;
-    Polyphase interpolator;
     float crossoverState1 = 0.0f, crossoverState2 = 0.0f;
     float shelfState1 = 0.0f, shelfState2 = 0.0f;
-    std::array<OutputSection, 3> output {};
     static constexpr const Topology& topology = kMode0;
     float gainHigh = 0.61632884f, gainLow = 0.72422749f;
     float loopLength = 13452.0f;

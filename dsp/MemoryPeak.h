@@ -40,3 +40,12 @@ float peakMagnitudeOfEach (const Memories& memories) noexcept
         peak = std::max (peak, peakMagnitude (memory));
     return peak;
 }
+
+// Whether every one of the buffer's first channels stays below the level over its first samples.
+inline bool peakIsBelow (const juce::AudioBuffer<float>& buffer, int numSamples, int channels, float level) noexcept
+{
+    for (int ch = 0; ch < channels; ++ch)
+        if (! (buffer.getMagnitude (ch, 0, numSamples) < level))
+            return false;
+    return true;
+}

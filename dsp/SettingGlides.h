@@ -5,9 +5,9 @@
 #include <array>
 #include <cassert>
 
-// The glides of the engine's stages, each joined under the setting whose glide
-// time it takes when it is made: preparing them and asking whether any still
-// moves go through here, so that neither can leave a glide out.
+// The glides of a stage, each joined under the setting whose glide time it
+// takes when it is made: preparing them and asking whether any still moves go
+// through here, so that neither can leave a glide out.
 class SettingGlides
 {
 public:
@@ -34,6 +34,8 @@ public:
             if (joined[i].glide != nullptr)
                 joined[i].prepare (joined[i].glide, sampleRate, seconds[i]);
     }
+
+    bool joins (EngineSetting setting) const noexcept { return joined[(std::size_t) setting].glide != nullptr; }
 
     bool anyGliding() const noexcept
     {

@@ -74,22 +74,28 @@ void WavesStage::prepare (double newSampleRate, int maxBlockSize, int channels)
 
     spreadDelay.setMaximumDelayInSamples ((int) (sampleRate * 0.02) + 4);
     spreadDelay.prepare (spec);
-    reset();
-    settle (Settings());
-}
-
-void WavesStage::settle (const Settings& current)
-{
-    registerFrequency.reset (registerHz (current.mode));
-    level.reset (current.depthPercent * 0.01f);
-    feedback.reset (feedbackGain (current.feedbackPercent));
-    spreadPercent.reset (current.spreadPercent);
-}
-
-void WavesStage::reset()
-{
     clearMemories();
-    phase = 0.0f;
+}
+
+// Settling jumps each glide to its setting's value, retargeting starts it gliding there.
+template <typename Move>
+void WavesStage::follow (const EngineSettings& settings, Move move)
+{
+    feedbackPercent = settings.get (EngineSetting::wavesFeedback);
+    move (registerFrequency, registerHz (settings.choice (EngineSetting::wavesMode)));
+    move (level, settings.get (EngineSetting::wavesDepth) * 0.01f);
+    move (feedback, feedbackGain (feedbackPercent));
+    move (spreadPercent, settings.get (EngineSetting::wavesSpread));
+}
+
+void WavesStage::settle (const EngineSettings& settings)
+{
+    follow (settings, [] (auto& glide, float value) { glide.reset (value); });
+}
+
+void WavesStage::retarget (const EngineSettings& settings)
+{
+    follow (settings, [] (auto& glide, float value) { glide.setTarget (value); });
 }
 
 void WavesStage::clearMemories()
@@ -105,27 +111,10 @@ float WavesStage::memoryPeak() const noexcept
     return std::max ({ resonator.memoryPeak(), spreadHighpass.memoryPeak(), spreadDelay.memoryPeak(), peakMagnitude (feedbackState) });
 }
 
-void WavesStage::skipSilence (int numSamples, float rateHz) noexcept
+void WavesStage::process (const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& output, int numSamples, int channels)
 {
-    const auto increment = (float) (rateHz / sampleRate);
-    for (int i = 0; i < numSamples; ++i)
-        advanceSwell (increment);
-}
-
-void WavesStage::retarget (const Settings& settings)
-{
-    registerFrequency.setTarget (registerHz (settings.mode));
-    level.setTarget (settings.depthPercent * 0.01f);
-    feedback.setTarget (feedbackGain (settings.feedbackPercent));
-    spreadPercent.setTarget (settings.spreadPercent);
-}
-
-void WavesStage::process (const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& output,
-                          int numSamples, int channels, const Settings& settings)
-{
-    retarget (settings);
     const auto nyquistLimit = (float) (0.49 * sampleRate);
-    const auto increment = (float) (settings.rateHz / sampleRate);
+    const float* swellPhases = clock.swellPhases();
 
     // The register glides in octaves; the resonator's tangent is taken per sample only then.
     const bool registerGliding = registerFrequency.isGliding();
@@ -151,7 +140,7 @@ void WavesStage::process (const juce::AudioBuffer<float>& input, juce::AudioBuff
             swellLevel = level.next();
             feedbackNow = feedback.next();
         }
-        const float gain = (std::sin (twoPi * phase) * 0.5f + 0.5f) * swellLevel;
+        const float gain = (std::sin (twoPi * swellPhases[i]) * 0.5f + 0.5f) * swellLevel;
 
         if (channels == 2)
         {
@@ -168,8 +157,6 @@ void WavesStage::process (const juce::AudioBuffer<float>& input, juce::AudioBuff
 
         for (int ch = 0; ch < channels; ++ch)
             output.setSample (ch, i, feedbackState[(size_t) ch] * gain);
-
-        advanceSwell (increment);
     }
 
     if (channels >= 2)

@@ -3,9 +3,10 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include "EngineStage.h"
 #include "Glide.h"
 #include "LinearDelay.h"
-#include "SettingGlides.h"
+#include "PhaseClock.h"
 #include "TptFilter.h"
 
 #include <array>
@@ -13,19 +14,10 @@
 // The waves: a band-pass resonator fed back through a soft clip, its level
 // swelling with a slow sine, then widened in stereo by a delayed, high-passed
 // mid signal added to one side and taken from the other.
-class WavesStage
+class WavesStage : public EngineStage
 {
 public:
     static constexpr int maxChannels = 8;
-
-    struct Settings
-    {
-        int mode = 0;
-        float rateHz = 1.0f;
-        float depthPercent = 50.0f;
-        float feedbackPercent = 0.0f;
-        float spreadPercent = 50.0f;
-    };
 
     // From this feedback up, the resonator's loop gain reaches one (its band-pass
     // peaks at its Q of 2) and it sustains itself, bounded by the soft clip.
@@ -34,29 +26,19 @@ public:
     // Seconds for the resonator's ringing to fall by the given decibels.
     static double ringSeconds (int mode, float feedbackPercent, double decibels) noexcept;
 
-    // The stage's glides join the set, which prepares them.
-    explicit WavesStage (SettingGlides& set) : glides (set) {}
+    WavesStage (EngineStages& set, const PhaseClock& phases) noexcept : EngineStage (set), clock (phases) {}
 
-    void prepare (double newSampleRate, int maxBlockSize, int channels);
+    void prepare (double newSampleRate, int maxBlockSize, int channels) override;
+    void settle (const EngineSettings& settings) override;
+    void retarget (const EngineSettings& settings) override;
 
-    void reset();
-    // The settings start at these values, with no glide.
-    void settle (const Settings& current);
+    // Audio thread: the waves of the input's first channels into the output's, swelling at the clock's phases.
+    void process (const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& output, int numSamples, int channels);
 
-    // Audio thread: settings that changed since the last block start gliding to their new values.
-    void retarget (const Settings& settings);
-
-    // Audio thread: the waves of the input's first channels into the output's, retargeted first.
-    void process (const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& output,
-                  int numSamples, int channels, const Settings& settings);
-
-    // Clears the resonator and the spread; the swell keeps its phase.
-    void clearMemories();
-    float memoryPeak() const noexcept;
-
-    // Audio thread, memories cleared and nothing gliding: the swell moves on as
-    // if silence had been processed, which leaves every memory at zero.
-    void skipSilence (int numSamples, float rateHz) noexcept;
+    // Clears the resonator and the spread; the swell's phase is the clock's.
+    void clearMemories() override;
+    float memoryPeak() const noexcept override;
+    bool sustainsItself() const noexcept override { return ! (feedbackPercent < selfSustainingFeedbackPercent); }
 
     static float registerHz (int mode) noexcept;
 
@@ -66,13 +48,8 @@ public:
     float getResonatorOutput (size_t channel) const noexcept { return feedbackState[channel]; }
 
 private:
-    void advanceSwell (float increment) noexcept
-    {
-        phase += increment;
-        if (phase >= 1.0f)
-            phase -= 1.0f;
-    }
-
+    template <typename Move>
+    void follow (const EngineSettings& settings, Move move);
     void spread (juce::AudioBuffer<float>& output, int numSamples);
 
     double sampleRate = 44100.0;
@@ -80,8 +57,8 @@ private:
     std::array<float, maxChannels> feedbackState {};
     TptFilter spreadHighpass;
     LinearDelay spreadDelay;
-    float phase = 0.0f;
-    SettingGlides& glides;
+    const PhaseClock& clock;
+    float feedbackPercent = 0.0f;
     SettingGlides::Member<OctaveGlide> registerFrequency { glides, EngineSetting::wavesMode };
     SettingGlides::Member<Glide> level { glides, EngineSetting::wavesDepth }, feedback { glides, EngineSetting::wavesFeedback },
         spreadPercent { glides, EngineSetting::wavesSpread };

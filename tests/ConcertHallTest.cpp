@@ -1,4 +1,5 @@
 #include "dsp/ConcertHall.h"
+#include "dsp/SarnReverb.h"
 
 #include <gtest/gtest.h>
 #include <juce_dsp/juce_dsp.h>
@@ -19,7 +20,7 @@ TEST (ConcertHallTest, DecayGainsFollowTheModeTable)
     ConcertHall hall;
     for (const auto& c : cases)
     {
-        hall.updateDecay (c.mode);
+        hall.updateDecay (c.mode, SarnReverb::tankStepsPerSecond);
         EXPECT_NEAR (hall.getGainHigh(), c.high, 2.0e-6f) << "mode " << c.mode;
         EXPECT_NEAR (hall.getGainLow(), c.low, 2.0e-6f) << "mode " << c.mode;
     }
@@ -37,7 +38,7 @@ TEST (ConcertHallTest, DampingSetsTheShelf)
     ConcertHall hall;
     for (const auto& c : cases)
     {
-        hall.updateDamping (c.damp);
+        hall.updateDamping (c.damp, SarnReverb::tunedHostRate);
         const auto shelf = hall.getShelfCoefficients();
         EXPECT_NEAR (hall.getDampCutoffHz(), c.cutoffHz, 1.0f) << c.damp;
         EXPECT_NEAR (juce::Decibels::gainToDecibels (hall.getDampGain()), c.gainDb, 1.0e-3f) << c.damp;
@@ -64,8 +65,8 @@ TEST (ConcertHallTest, StartsAtFourSecondsAndASixKilohertzShelf)
 // output first leaves exact zero.
 std::pair<int, int> firstSoundingSteps (bool left, bool right)
 {
-    ConcertHall hall;
-    hall.prepare();
+    SarnReverb hall;
+    hall.prepare (0);
     hall.updateDecay (2);
     hall.updateDamping (50.0f);
     int firstL = -1, firstR = -1;
@@ -73,7 +74,7 @@ std::pair<int, int> firstSoundingSteps (bool left, bool right)
     {
         float l0 = (step == 0 && left) ? 1.0f : 0.0f, l1 = 0.0f;
         float r0 = (step == 0 && right) ? 1.0f : 0.0f, r1 = 0.0f;
-        hall.step (l0, l1, r0, r1);
+        hall.stepPair (l0, l1, r0, r1);
         if (firstL < 0 && (l0 != 0.0f || l1 != 0.0f))
             firstL = step;
         if (firstR < 0 && (r0 != 0.0f || r1 != 0.0f))
@@ -96,17 +97,17 @@ TEST (ConcertHallTest, AnImpulseWaitsForTheInputDelayAndReachesItsOwnSideFirst)
 
 TEST (ConcertHallTest, SilenceIntoAResetCoreGivesExactZeros)
 {
-    ConcertHall hall;
-    hall.prepare();
+    SarnReverb hall;
+    hall.prepare (0);
     float l0 = 0.3f, l1 = -0.2f, r0 = 0.1f, r1 = 0.5f;
     for (int step = 0; step < 5000; ++step)
-        hall.step (l0, l1, r0, r1);
+        hall.stepPair (l0, l1, r0, r1);
     hall.reset();
 
     for (int step = 0; step < 30000; ++step)
     {
         float a = 0.0f, b = 0.0f, c = 0.0f, d = 0.0f;
-        hall.step (a, b, c, d);
+        hall.stepPair (a, b, c, d);
         ASSERT_TRUE (a == 0.0f && b == 0.0f && c == 0.0f && d == 0.0f) << "step " << step;
     }
 }
@@ -116,8 +117,8 @@ TEST (ConcertHallTest, SilenceIntoAResetCoreGivesExactZeros)
 double measuredT60 (int mode, bool lowBand, double seconds)
 {
     constexpr double rate = 48000.0;
-    ConcertHall hall;
-    hall.prepare();
+    SarnReverb hall;
+    hall.prepare (0);
     hall.updateDecay (mode);
     hall.updateDamping (0.0f);   // a flat shelf: the bands decay by their gains alone
 
@@ -131,7 +132,7 @@ double measuredT60 (int mode, bool lowBand, double seconds)
     for (int step = 0; step < steps; ++step)
     {
         float l0 = step == 0 ? 1.0f : 0.0f, l1 = 0.0f, r0 = l0, r1 = 0.0f;
-        hall.step (l0, l1, r0, r1);
+        hall.stepPair (l0, l1, r0, r1);
         const float a = band2.processSample (band1.processSample (l0));
         const float b = band2.processSample (band1.processSample (l1));
         energy[(size_t) step * 2] = (double) a * a;

@@ -19,7 +19,7 @@ TEST (LfoShapeTest, EachShapeHasItsValueAtTheTellingPhases)
         { -1, 0.1f, 0.625f },
     };
     for (const auto& c : cases)
-        EXPECT_NEAR (MorvekUnderwaterEffect::lfoValue (c.shape, c.phase, 0.625f), c.expected, 1.0e-6f)
+        EXPECT_NEAR (DepthStage::lfoValue (c.shape, c.phase, 0.625f), c.expected, 1.0e-6f)
             << "shape " << c.shape << " at phase " << c.phase;
 }
 
@@ -35,7 +35,7 @@ TEST (ModulatedCutoffTest, StaysBetweenTwentyHertzAndTheNyquistGuard)
         { 0.7f, 0.0f, 529.0f, 529.0f },       // no depth: the base cutoff
     };
     for (const auto& c : cases)
-        EXPECT_NEAR (MorvekUnderwaterEffect::modulatedCutoffHz (c.lfo, c.octaves, c.baseHz, nyquist441), c.expected, c.expected * 1.0e-5f)
+        EXPECT_NEAR (DepthStage::modulatedCutoffHz (c.lfo, c.octaves, c.baseHz, nyquist441), c.expected, c.expected * 1.0e-5f)
             << c.lfo << " x " << c.octaves << " oct from " << c.baseHz;
 }
 

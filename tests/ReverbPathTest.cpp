@@ -2,13 +2,11 @@
 
 namespace
 {
-using SarnReverb = MorvekUnderwaterEffect::SarnReverb;
-
-// What the hall alone returns for a stereo input, pair by pair, with no adapter.
+// What the hall alone returns for a stereo input, pair by pair, with no pairing of blocks.
 juce::AudioBuffer<float> hallPairs (const juce::AudioBuffer<float>& input)
 {
-    quillmere::ConcertHall hall;
-    hall.prepare();
+    SarnReverb hall;
+    hall.prepare (0);
     hall.updateDecay (3);
     hall.updateDamping (40.0f);
     juce::AudioBuffer<float> out (input);
@@ -17,7 +15,7 @@ juce::AudioBuffer<float> hallPairs (const juce::AudioBuffer<float>& input)
     {
         float l0 = input.getSample (0, i), l1 = input.getSample (0, i + 1);
         float r0 = input.getSample (right, i), r1 = input.getSample (right, i + 1);
-        hall.step (l0, l1, r0, r1);
+        hall.stepPair (l0, l1, r0, r1);
         out.setSample (0, i, l0);
         out.setSample (0, i + 1, l1);
         if (out.getNumChannels() > 1)
@@ -33,8 +31,8 @@ juce::AudioBuffer<float> throughAdapter (const juce::AudioBuffer<float>& input, 
 {
     SarnReverb reverb;
     reverb.prepare (64);
-    reverb.hall.updateDecay (3);
-    reverb.hall.updateDamping (40.0f);
+    reverb.updateDecay (3);
+    reverb.updateDamping (40.0f);
 
     juce::AudioBuffer<float> out (input);
     EngineFixture::forEachBlock (out, blockPattern, [&reverb] (auto& block) {
@@ -134,9 +132,9 @@ TEST_F (ReverbPathTest, ToneSetsTheReturnLowPass)
 {
     const struct { float tone; float cutoffHz; } cases[] { { -100.0f, 20.0f }, { 0.0f, 400.0f }, { 40.0f, 1325.9f }, { 100.0f, 8000.0f } };
     for (const auto& c : cases)
-        EXPECT_NEAR (MorvekUnderwaterEffect::toneCutoffHz (c.tone, 21609.0f), c.cutoffHz, c.cutoffHz * 1.0e-4f) << c.tone;
-    EXPECT_EQ (MorvekUnderwaterEffect::toneCutoffHz (500.0f, 10000.0f), 10000.0f);
-    EXPECT_EQ (MorvekUnderwaterEffect::toneCutoffHz (-900.0f, 10000.0f), 20.0f);
+        EXPECT_NEAR (HallSend::toneCutoffHz (c.tone, 21609.0f), c.cutoffHz, c.cutoffHz * 1.0e-4f) << c.tone;
+    EXPECT_EQ (HallSend::toneCutoffHz (500.0f, 10000.0f), 10000.0f);
+    EXPECT_EQ (HallSend::toneCutoffHz (-900.0f, 10000.0f), 20.0f);
 }
 
 // Decay and damping are recomputed after a reset even when the settings are unchanged.

@@ -163,7 +163,7 @@ void MorvekUnderwaterEffect::saturate (juce::AudioBuffer<float>& buffer, int num
 // Audio thread: depth filter and waves resonator in parallel, sample by sample.
 void MorvekUnderwaterEffect::runSampleLoop (juce::AudioBuffer<float>& buffer, int numSamples, int channels, float nyquistLimit)
 {
-    const int stages = ::MorvekUnderwaterEffect::activeDepthStages (slope.load (std::memory_order_relaxed));
+    const int stages = DepthStage::activeDepthStages (slope.load (std::memory_order_relaxed));
     const float lastStageQ = resonance.load (std::memory_order_relaxed) * 0.01f * 4.0f + 0.5f;
     for (int j = 0; j < (int) depthFilters.size(); ++j)
         depthFilters[(size_t) j].setResonance (j == stages - 1 ? lastStageQ : butterworthQ);
@@ -179,8 +179,8 @@ void MorvekUnderwaterEffect::runSampleLoop (juce::AudioBuffer<float>& buffer, in
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const float lfo = ::MorvekUnderwaterEffect::lfoValue (shape, lfoPhase, randomHold);
-        const float cutoff = ::MorvekUnderwaterEffect::modulatedCutoffHz (lfo, octaves, cutoffHz.load (std::memory_order_relaxed), nyquistLimit);
+        const float lfo = DepthStage::lfoValue (shape, lfoPhase, randomHold);
+        const float cutoff = DepthStage::modulatedCutoffHz (lfo, octaves, cutoffHz.load (std::memory_order_relaxed), nyquistLimit);
         for (int j = 0; j < stages; ++j)
             depthFilters[(size_t) j].setCutoffFrequency (cutoff);
 
@@ -259,14 +259,14 @@ void MorvekUnderwaterEffect::applySpaceSettings()
     const int mode = spaceMode.load (std::memory_order_relaxed);
     if (mode != appliedSpaceMode)
     {
-        reverb.hall.updateDecay (mode);
+        reverb.updateDecay (mode);
         appliedSpaceMode = mode;
     }
 
     const float dampPercent = damp.load (std::memory_order_relaxed);
     if (! (dampPercent == appliedDamp))
     {
-        reverb.hall.updateDamping (dampPercent);
+        reverb.updateDamping (dampPercent);
         appliedDamp = dampPercent;
     }
 }
@@ -275,7 +275,7 @@ void MorvekUnderwaterEffect::applySpaceSettings()
 // added to the direct signal.
 void MorvekUnderwaterEffect::addToneAndWet (juce::AudioBuffer<float>& buffer, int numSamples, int channels, float nyquistLimit)
 {
-    toneFilter.setCutoffFrequency (::MorvekUnderwaterEffect::toneCutoffHz (tone.load (std::memory_order_relaxed), nyquistLimit));
+    toneFilter.setCutoffFrequency (HallSend::toneCutoffHz (tone.load (std::memory_order_relaxed), nyquistLimit));
     const float wetGain = wet.load (std::memory_order_relaxed) * 0.01f;
 
     for (int i = 0; i < numSamples; ++i)

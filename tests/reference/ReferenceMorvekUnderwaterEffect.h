@@ -57,7 +57,7 @@ private:
     Filter wavesResonator;
     Filter toneFilter;
     Delay preDelay;
-    ::MorvekUnderwaterEffect::SarnReverb reverb;
+    SarnReverb reverb;
     std::array<float, 8> wavesFeedbackState {};
     Filter spreadHighpass;
     Delay spreadDelay;
