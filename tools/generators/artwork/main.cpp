@@ -28,7 +28,6 @@ const juce::Colour panelLine { 0x6638c6e8 };
 } // namespace palette
 
 constexpr float controlScale = 1.0f, shadowScale = 0.1f, glowScale = 0.5f;
-constexpr float twoPi = juce::MathConstants<float>::twoPi;
 // Knobs and the dial turn through 270 degrees, from lower left to lower right.
 constexpr float startAngle = -0.75f * juce::MathConstants<float>::pi, endAngle = 0.75f * juce::MathConstants<float>::pi;
 

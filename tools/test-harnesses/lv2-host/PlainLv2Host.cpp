@@ -248,13 +248,13 @@ PlainLv2Host::Instance::Instance (PlainLv2Host& hostIn, double sampleRate, int b
         { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr }
     };
 
-    const LV2_Feature mapFeature { LV2_URID__map, &host.mapFeature };
-    const LV2_Feature unmapFeature { LV2_URID__unmap, &host.unmapFeature };
+    const LV2_Feature mapping { LV2_URID__map, &host.mapFeature };
+    const LV2_Feature unmapping { LV2_URID__unmap, &host.unmapFeature };
     const LV2_Feature optionsFeature { LV2_OPTIONS__options, const_cast<LV2_Options_Option*> (options) };
     const LV2_Feature boundedFeature { LV2_BUF_SIZE__boundedBlockLength, nullptr };
-    const LV2_Feature logFeature { LV2_LOG__log, &host.logFeature };
+    const LV2_Feature logging { LV2_LOG__log, &host.logFeature };
     const LV2_Feature workerFeature { LV2_WORKER__schedule, &workerSchedule };
-    const LV2_Feature* features[] { &mapFeature, &unmapFeature, &optionsFeature, &boundedFeature, &logFeature, &workerFeature, nullptr };
+    const LV2_Feature* features[] { &mapping, &unmapping, &optionsFeature, &boundedFeature, &logging, &workerFeature, nullptr };
 
     instance = lilv_plugin_instantiate (host.plugin, sampleRate, features);
     if (instance == nullptr)
@@ -272,10 +272,10 @@ PlainLv2Host::Instance::~Instance()
 
 void PlainLv2Host::Instance::connectPorts()
 {
-    auto* world = host.world;
-    Node audioClass { lilv_new_uri (world, LV2_CORE__AudioPort) };
-    Node atomClass { lilv_new_uri (world, LV2_ATOM__AtomPort) };
-    Node inputClass { lilv_new_uri (world, LV2_CORE__InputPort) };
+    auto* lilvWorld = host.world;
+    Node audioClass { lilv_new_uri (lilvWorld, LV2_CORE__AudioPort) };
+    Node atomClass { lilv_new_uri (lilvWorld, LV2_ATOM__AtomPort) };
+    Node inputClass { lilv_new_uri (lilvWorld, LV2_CORE__InputPort) };
 
     const auto numPorts = lilv_plugin_get_num_ports (host.plugin);
     controlValues.assign (numPorts, 0.0f);
@@ -488,9 +488,9 @@ void PlainLv2Host::Instance::applyPreset (const std::string& presetUri)
     if (preset.ptr == nullptr)
         throw std::runtime_error ("lilv cannot read the preset " + presetUri);
 
-    const LV2_Feature mapFeature { LV2_URID__map, &host.mapFeature };
-    const LV2_Feature unmapFeature { LV2_URID__unmap, &host.unmapFeature };
-    const LV2_Feature* features[] { &mapFeature, &unmapFeature, nullptr };
+    const LV2_Feature mapping { LV2_URID__map, &host.mapFeature };
+    const LV2_Feature unmapping { LV2_URID__unmap, &host.unmapFeature };
+    const LV2_Feature* features[] { &mapping, &unmapping, nullptr };
     lilv_state_restore (preset.ptr, instance, nullptr, nullptr, 0, features);
 }
 
