@@ -6,6 +6,7 @@
 // backward-integrated energy curve, its level as energy in decibels.
 // Plain C++, so that the hosts' tests, which link no JUCE, measure alike.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -13,6 +14,8 @@
 
 namespace octave_bands
 {
+using Stereo = std::vector<std::vector<double>>;
+
 // One second-order section of the bilinear transform, its corner prewarped,
 // in double precision so that a 63 Hz band at 384 kHz stays accurate.
 class Section
@@ -66,7 +69,7 @@ inline std::vector<double> bandPassed (const std::vector<double>& signal, double
 }
 
 // The energy of the band, sample by sample, summed over the channels.
-inline std::vector<double> bandEnergy (const std::vector<std::vector<double>>& channels, double centreHz, double sampleRate)
+inline std::vector<double> bandEnergy (const Stereo& channels, double centreHz, double sampleRate)
 {
     std::vector<double> energy (channels.empty() ? 0 : channels.front().size(), 0.0);
     for (const auto& channel : channels)
@@ -110,6 +113,50 @@ inline double t30Seconds (const std::vector<double>& energy, double sampleRate)
     }
     const double slopeDbPerSecond = (n * sumTL - sumT * sumL) / (n * sumTT - sumT * sumT);
     return reachedEnd && n > 2 ? -60.0 / slopeDbPerSecond : std::numeric_limits<double>::quiet_NaN();
+}
+
+// A click into both inputs of processBlock (float* left, float* right, int frames,
+// in place), after the given silence, which the response leaves out (time for
+// settings to settle); followed until the output's last tenth of a second lies
+// 70 dB below its loudest, far enough below -35 dB in every band for the
+// Schroeder curve to be straight there.
+template <typename ProcessBlock>
+Stereo clickResponse (double sampleRate, int blockSize, double silenceSeconds, ProcessBlock&& processBlock)
+{
+    std::vector<float> left ((size_t) blockSize), right ((size_t) blockSize);
+    for (auto silent = (long) (silenceSeconds * sampleRate); silent > 0; silent -= blockSize)
+    {
+        std::fill (left.begin(), left.end(), 0.0f);
+        std::fill (right.begin(), right.end(), 0.0f);
+        processBlock (left.data(), right.data(), (int) std::min<long> (blockSize, silent));
+    }
+
+    Stereo response (2);
+    const auto window = (size_t) (0.1 * sampleRate), limit = (size_t) (90.0 * sampleRate);
+    double windowEnergy = 0.0, loudestWindow = 0.0;
+    size_t windowStart = 0;
+    while (response[0].size() < limit)
+    {
+        std::fill (left.begin(), left.end(), 0.0f);
+        std::fill (right.begin(), right.end(), 0.0f);
+        if (response[0].empty())
+            left[0] = right[0] = 0.5f;
+        processBlock (left.data(), right.data(), blockSize);
+        response[0].insert (response[0].end(), left.begin(), left.end());
+        response[1].insert (response[1].end(), right.begin(), right.end());
+        for (size_t i = response[0].size() - (size_t) blockSize; i < response[0].size(); ++i)
+        {
+            windowEnergy += response[0][i] * response[0][i] + response[1][i] * response[1][i];
+            if (i + 1 - windowStart < window)
+                continue;
+            loudestWindow = std::max (loudestWindow, windowEnergy);
+            if (windowEnergy < 1.0e-7 * loudestWindow)
+                return response;
+            windowEnergy = 0.0;
+            windowStart = i + 1;
+        }
+    }
+    return response;
 }
 
 // The energy from sample `from` to sample `to`, in decibels.

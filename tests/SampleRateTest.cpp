@@ -1,6 +1,7 @@
 // A project must sound the same at whatever rate the host runs it: the room's
 // decay and colour, and the default sound on pink noise, against 48 kHz.
 #include "EngineFixture.h"
+#include "HallAlone.h"
 #include "OctaveBands.h"
 
 #include <malloc.h>
@@ -14,16 +15,8 @@ namespace
 constexpr double referenceRate = 48000.0;
 constexpr int blockSize = 512;
 
-using Stereo = std::vector<std::vector<double>>;
+using octave_bands::Stereo;
 using Sound = std::vector<std::pair<const char*, float>>;   // parameter values by ID
-
-// The hall as nearly alone as users can hear it: the whole return, the depth
-// filter open, no waves and no sweep.
-Sound hallAlone (int spaceMode)
-{
-    return { { "spaceMode", (float) spaceMode }, { "wet", 100.0f }, { "depth", 0.0f }, { "wavesDepth", 0.0f },
-             { "wavesFeedback", 0.0f }, { "wavesSpread", 0.0f }, { "lfoDepth", 0.0f } };
-}
 
 class PreparedProcessor
 {
@@ -37,6 +30,14 @@ public:
         }
         processor.setRateAndBufferSizeDetails (rate, blockSize);
         processor.prepareToPlay (rate, blockSize);
+    }
+
+    void process (float* left, float* right, int length)
+    {
+        float* channels[] { left, right };
+        juce::AudioBuffer<float> block (channels, 2, length);
+        juce::MidiBuffer midi;
+        processor.processBlock (block, midi);
     }
 
     // Runs the frames [start, start + length) of the input, appending the output.
@@ -66,36 +67,6 @@ Stereo throughProcessor (double rate, const Sound& sound, const Stereo& input)
     return output;
 }
 
-// A click into both inputs, followed until the output's last tenth of a second
-// lies 70 dB below its loudest: far enough below -35 dB in every band for the
-// Schroeder curve to be straight there.
-Stereo clickResponse (double rate, const Sound& sound)
-{
-    const Stereo click { { 0.5 }, { 0.5 } };
-    PreparedProcessor prepared (rate, sound);
-    Stereo output (2);
-    const auto window = (size_t) (0.1 * rate);
-    const auto limit = (size_t) (90.0 * rate);
-    double windowEnergy = 0.0, loudestWindow = 0.0;
-    size_t windowStart = 0;
-    while (output[0].size() < limit)
-    {
-        prepared.process (click, output[0].size(), blockSize, output);
-        for (size_t i = output[0].size() - blockSize; i < output[0].size(); ++i)
-        {
-            windowEnergy += output[0][i] * output[0][i] + output[1][i] * output[1][i];
-            if (i + 1 - windowStart < window)
-                continue;
-            loudestWindow = std::max (loudestWindow, windowEnergy);
-            if (windowEnergy < 1.0e-7 * loudestWindow)
-                return output;
-            windowEnergy = 0.0;
-            windowStart = i + 1;
-        }
-    }
-    return output;
-}
-
 std::vector<double> octaveCentres (double lowestHz, double highestHz)
 {
     std::vector<double> centres;
@@ -119,7 +90,10 @@ struct BandFigures
 // By band from 250 Hz: T30, and the level of the first 1.5 s relative to the 1 kHz band's.
 std::map<double, BandFigures> roomFigures (double rate, int spaceMode)
 {
-    const auto response = clickResponse (rate, hallAlone (spaceMode));
+    PreparedProcessor prepared (rate, hallAlone (spaceMode));
+    const auto response = octave_bands::clickResponse (rate, blockSize, 0.0, [&] (float* left, float* right, int frames) {
+        prepared.process (left, right, frames);
+    });
     const auto early = (size_t) (1.5 * rate);
     std::map<double, BandFigures> figures;
     for (const double hz : octaveCentres (250.0, 4000.0))
