@@ -92,7 +92,7 @@ void waves (benchmark::State& state)
 void reverbCore (benchmark::State& state)
 {
     SarnReverb hall;
-    hall.prepare (blockSize);
+    hall.prepare (sampleRate);
     hall.updateDecay (5);
     hall.updateDamping (50.0f);
     timeBlocks (state, [&] (juce::AudioBuffer<float>& buffer) {
@@ -103,14 +103,15 @@ void reverbCore (benchmark::State& state)
     });
 }
 
-// The hall through its block adapter.
+// The hall through its block adapter; arg: the host rate in Hz.
 void reverbAdapter (benchmark::State& state)
 {
+    const auto rate = (double) state.range (0);
     SarnReverb reverb;
-    reverb.prepare (blockSize);
+    reverb.prepare (rate);
     reverb.updateDecay (5);
     reverb.updateDamping (50.0f);
-    timeBlocks (state, [&] (juce::AudioBuffer<float>& buffer) { reverb.process (buffer, 0, blockSize, 2); });
+    timeBlocks (state, [&] (juce::AudioBuffer<float>& buffer) { reverb.process (buffer, 0, blockSize, 2); }, rate);
 }
 
 void equaliser (benchmark::State& state)
@@ -220,7 +221,7 @@ void processorBlock (benchmark::State& state)
 BENCHMARK (depthFilter)->ArgName ("stages")->Arg (1)->Arg (2)->Arg (4);
 BENCHMARK (waves)->ArgName ("spread")->Arg (0)->Arg (100);
 BENCHMARK (reverbCore);
-BENCHMARK (reverbAdapter);
+BENCHMARK (reverbAdapter)->ArgName ("rate")->Arg (48000)->Arg (96000);
 BENCHMARK (equaliser);
 BENCHMARK (console);
 BENCHMARK (engineProcess)->ArgNames ({ "slope", "rate" })->Args ({ 1, 48000 })->Args ({ 2, 48000 })->Args ({ 1, 96000 })->Args ({ 2, 96000 });

@@ -9,7 +9,7 @@ namespace quillmere
 {
 namespace
 {
-constexpr float crossoverCoefficient = 0.07557207f, crossoverFeedback = 0.9244279f;
+constexpr float designedCrossoverCoefficient = 0.07557207f, designedCrossoverFeedback = 0.9244279f;
 constexpr float minusLnThousand = -6.907755f;
 
 float tailSecondsOf (int spaceMode)
@@ -25,7 +25,6 @@ ConcertHall::ConcertHall()
 
 void ConcertHall::prepare()
 {
-    static_assert (inputDelaySteps < inputDelaySize);
     tank.assign ((size_t) tankSize, 0.0f);
     inputDelayL.assign ((size_t) inputDelaySize, 0.0f);
     inputDelayR.assign ((size_t) inputDelaySize, 0.0f);
@@ -47,6 +46,34 @@ void ConcertHall::reset()
 float ConcertHall::inputMemoryPeak() const noexcept
 {
     return std::max (peakMagnitude (inputDelayL), peakMagnitude (inputDelayR));
+}
+
+// Stretched delays hold the same seconds at another step rate, so the decay
+// gains stay those of the designed delays at the designed rate.
+void ConcertHall::stretchDelays (double factor)
+{
+    factor = std::clamp (factor, 0.0, maximumStretch);
+    const auto stretch = [factor] (int designed) { return std::max (1, (int) std::lround (designed * factor)); };
+    const auto stretchEach = [&stretch] (auto& stretched, const auto& designed) {
+        std::transform (designed.begin(), designed.end(), stretched.begin(), [&stretch] (int offset) { return offset == 0 ? 0 : stretch (offset); });
+    };
+    topology = kMode0;
+    stretchEach (topology.inputDiffuserHeads, kMode0.inputDiffuserHeads);
+    stretchEach (topology.inputDiffuserTails, kMode0.inputDiffuserTails);
+    stretchEach (topology.allpassHeads, kMode0.allpassHeads);
+    stretchEach (topology.allpassTails, kMode0.allpassTails);
+    stretchEach (topology.outputTaps, kMode0.outputTaps);
+    stretchEach (topology.loopOffsets, kMode0.loopOffsets);
+    inputDelaySteps = stretch (designedInputDelaySteps);
+
+    crossoverCoefficient = designedCrossoverCoefficient;
+    crossoverFeedback = designedCrossoverFeedback;
+    if (factor != 1.0)
+    {
+        // The same corner in Hz: the pole's time constant stretched with the delays.
+        crossoverFeedback = (float) std::pow ((double) designedCrossoverFeedback, 1.0 / factor);
+        crossoverCoefficient = (float) ((double) designedCrossoverCoefficient * (1.0 - crossoverFeedback) / (1.0 - designedCrossoverFeedback));
+    }
 }
 
 double ConcertHall::lowBandDecaySeconds (int spaceMode) noexcept
