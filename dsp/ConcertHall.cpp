@@ -54,9 +54,10 @@ void ConcertHall::stretchDelays (double factor)
 {
     factor = std::clamp (factor, 0.0, maximumStretch);
     const auto stretch = [factor] (int designed) { return std::max (1, (int) std::lround (designed * factor)); };
-    const auto stretchEach = [&stretch] (auto& stretched, const auto& designed) {
-        std::transform (designed.begin(), designed.end(), stretched.begin(), [&stretch] (int offset) { return offset == 0 ? 0 : stretch (offset); });
+    const auto stretchEach = [&stretch] (auto& offsets, const auto& designed) {
+        std::transform (designed.begin(), designed.end(), offsets.begin(), [&stretch] (int offset) { return offset == 0 ? 0 : stretch (offset); });
     };
+    stretched = factor != 1.0;
     topology = kMode0;
     stretchEach (topology.inputDiffuserHeads, kMode0.inputDiffuserHeads);
     stretchEach (topology.inputDiffuserTails, kMode0.inputDiffuserTails);
@@ -68,7 +69,7 @@ void ConcertHall::stretchDelays (double factor)
 
     crossoverCoefficient = designedCrossoverCoefficient;
     crossoverFeedback = designedCrossoverFeedback;
-    if (factor != 1.0)
+    if (stretched)
     {
         // The same corner in Hz: the pole's time constant stretched with the delays.
         crossoverFeedback = (float) std::pow ((double) designedCrossoverFeedback, 1.0 / factor);
@@ -129,40 +130,40 @@ float ConcertHall::loopHalfEntry (float returned, float input, float& crossoverS
     return y;
 }
 
-StereoLanes ConcertHall::step (StereoLanes input) noexcept
+StereoLanes ConcertHall::stepThrough (const Topology& network, int delaySteps, StereoLanes input) noexcept
 {
     const float left = input[0], right = input[1];
     inputDelayL[(size_t) inputIndexL] = left;
     inputDelayR[(size_t) inputIndexR] = right;
 
-    const auto& loop = topology.loopOffsets;
-    tankAt (loop[1]) = loopHalfEntry (tankAt (loop[0]), inputDelayL[(size_t) ((inputIndexL + inputDelaySteps) & inputDelayMask)],
+    const auto& loop = network.loopOffsets;
+    tankAt (loop[1]) = loopHalfEntry (tankAt (loop[0]), inputDelayL[(size_t) ((inputIndexL + delaySteps) & inputDelayMask)],
                                       crossoverState1, shelfState1);
-    tankAt (loop[3]) = loopHalfEntry (tankAt (loop[2]), inputDelayR[(size_t) ((inputIndexR + inputDelaySteps) & inputDelayMask)],
+    tankAt (loop[3]) = loopHalfEntry (tankAt (loop[2]), inputDelayR[(size_t) ((inputIndexR + delaySteps) & inputDelayMask)],
                                       crossoverState2, shelfState2);
 
-    for (size_t j = 0; j < (size_t) topology.numInputDiffusers; ++j)
+    for (size_t j = 0; j < (size_t) network.numInputDiffusers; ++j)
     {
-        float& head = tankAt (topology.inputDiffuserHeads[j]);
-        float& tail = tankAt (topology.inputDiffuserTails[j]);
-        const float k = topology.inputDiffuserCoefficients[j];
+        float& head = tankAt (network.inputDiffuserHeads[j]);
+        float& tail = tankAt (network.inputDiffuserTails[j]);
+        const float k = network.inputDiffuserCoefficients[j];
         const float x = head;
         const float y = k * x + tail;
         tail = y;
         head = x - k * y;
     }
 
-    for (size_t j = 0; j < (size_t) topology.numAllpasses; ++j)
+    for (size_t j = 0; j < (size_t) network.numAllpasses; ++j)
     {
-        float& head = tankAt (topology.allpassHeads[j]);
-        float& tail = tankAt (topology.allpassTails[j]);
-        const float k = topology.allpassCoefficients[j];
+        float& head = tankAt (network.allpassHeads[j]);
+        float& tail = tankAt (network.allpassTails[j]);
+        const float k = network.allpassCoefficients[j];
         const float w = head - k * tail;
         tail = k * w + tail;
         head = w;
     }
 
-    const auto& taps = topology.outputTaps;
+    const auto& taps = network.outputTaps;
     const float tapL = 0.734375f * tankAt (taps[0]) + 0.546875f * tankAt (taps[1]) - 0.34375f * tankAt (taps[2]) + 0.3125f * tankAt (taps[3]);
     const float tapR = 0.734375f * tankAt (taps[4]) + 0.546875f * tankAt (taps[5]) - 0.34375f * tankAt (taps[6]) + 0.3125f * tankAt (taps[7]);
 
@@ -171,10 +172,10 @@ StereoLanes ConcertHall::step (StereoLanes input) noexcept
 
     // The swap delays at the tails of the two innermost all-passes hold what
     // passes there for one more step.
-    float& swapA = tankAt (topology.allpassTails[4]);
+    float& swapA = tankAt (network.allpassTails[4]);
     swapBufferA[(size_t) swapIndexA] = swapA;
     swapA = swapBufferA[(size_t) ((swapIndexA + 1) & swapMask)];
-    float& swapB = tankAt (topology.allpassTails[9]);
+    float& swapB = tankAt (network.allpassTails[9]);
     swapBufferB[(size_t) swapIndexB] = swapB;
     swapB = swapBufferB[(size_t) ((swapIndexB + 1) & swapMask)];
     swapIndexA = (swapIndexA - 1) & swapMask;
@@ -183,4 +184,10 @@ StereoLanes ConcertHall::step (StereoLanes input) noexcept
 
     return StereoLanes { tapL, tapR, 0.0f, 0.0f };
 }
+
+StereoLanes ConcertHall::step (StereoLanes input) noexcept
+{
+    return stretched ? stepThrough (topology, inputDelaySteps, input) : stepThrough (kMode0, designedInputDelaySteps, input);
+}
+
 } // namespace quillmere

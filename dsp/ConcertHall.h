@@ -104,6 +104,8 @@ private:
     static constexpr int swapSize = 1024, swapMask = swapSize - 1;
 
     float loopHalfEntry (float returned, float input, float& crossoverState, float& shelfState) noexcept;
+    // Inlined into each call: through the designed topology every offset is a constant.
+    [[gnu::always_inline]] inline StereoLanes stepThrough (const Topology& network, int delaySteps, StereoLanes input) noexcept;
     float& tankAt (int offset) noexcept { return tank[(std::size_t) ((tankIndex + offset) & tankMask)]; }
     static_assert (furthestOffset (kMode0) * maximumStretch < tankSize);
     static_assert (designedInputDelaySteps * maximumStretch < inputDelaySize);
@@ -116,6 +118,7 @@ private:
     float shelfState1 = 0.0f, shelfState2 = 0.0f;
     Topology topology = kMode0;
     int inputDelaySteps = designedInputDelaySteps;
+    bool stretched = false;
     float crossoverCoefficient = 0.07557207f, crossoverFeedback = 0.9244279f;
     float gainHigh = 0.61632884f, gainLow = 0.72422749f;
     float loopLength = 13452.0f;

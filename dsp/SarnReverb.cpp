@@ -7,27 +7,38 @@
 
 namespace
 {
-constexpr std::array<float, 4> pathACoefficients { 0.03583279f, 0.27204013f, 0.5720572f, 0.8271248f };
-constexpr std::array<float, 4> pathBCoefficients { 0.13409014f, 0.42432487f, 0.70629215f, 0.9415031f };
 constexpr float emphasis = 0.7554991f;
 constexpr float outputTrim = 0.9999285f;
 
 // The output's first-order low-pass as designed for a 48 kHz host.
 constexpr float lowPassA = -0.31268185f, lowPassB = 0.3502225f, lowPassC = 0.33709568f;
 
-StereoLanes lattice (StereoLanes x, float c, StereoLanes& s) noexcept
+using LaneIndices = int __attribute__ ((vector_size (4 * sizeof (int))));
+
+// Each section's coefficient for path A in lanes 0 and 1, for path B in lanes
+// 2 and 3: the emphasised pair's half-band, over 106 dB down from 0.3 of its
+// input rate, and a plain one over 62 dB down from 0.375.
+const std::array<StereoLanes, 4> pairCoefficients { StereoLanes { 0.03583279f, 0.03583279f, 0.13409014f, 0.13409014f },
+                                                    StereoLanes { 0.27204013f, 0.27204013f, 0.42432487f, 0.42432487f },
+                                                    StereoLanes { 0.5720572f, 0.5720572f, 0.70629215f, 0.70629215f },
+                                                    StereoLanes { 0.8271248f, 0.8271248f, 0.9415031f, 0.9415031f } };
+const std::array<StereoLanes, 1> plainCoefficients { StereoLanes { 0.13803f, 0.13803f, 0.58469f, 0.58469f } };
+
+// Left and right of a in lanes 0 and 1, of b in lanes 2 and 3.
+StereoLanes side (StereoLanes a, StereoLanes b) noexcept
 {
-    const StereoLanes y = x - c * s;
-    const StereoLanes out = s + c * y;
-    s = y;
-    return out;
+    return __builtin_shuffle (a, b, LaneIndices { 0, 1, 4, 5 });
 }
 
-StereoLanes allpassPath (StereoLanes x, const std::array<float, 4>& coefficients, std::array<StereoLanes, 4>& states) noexcept
+StereoLanes upperLanes (StereoLanes x) noexcept
 {
-    for (size_t k = 0; k < 4; ++k)
-        x = lattice (x, coefficients[k], states[k]);
-    return x;
+    return __builtin_shuffle (x, LaneIndices { 2, 3, 2, 3 });
+}
+
+// Path A plus path B in lanes 0 and 1; the other two lanes are never read.
+StereoLanes pathsSummed (StereoLanes x) noexcept
+{
+    return x + upperLanes (x);
 }
 
 bool keepsTheDesign (double tankRate) noexcept
@@ -61,17 +72,31 @@ StereoLanes SarnReverb::OutputSection::process (StereoLanes x) noexcept
     return y;
 }
 
+// First-order lattice all-pass sections, in order, on both paths.
+template <size_t Sections>
+StereoLanes SarnReverb::Polyphase<Sections>::run (StereoLanes x, const std::array<StereoLanes, Sections>& coefficients) noexcept
+{
+    for (size_t k = 0; k < Sections; ++k)
+    {
+        const StereoLanes c = coefficients[k];
+        const StereoLanes y = x - c * states[k];
+        x = states[k] + c * y;
+        states[k] = y;
+    }
+    return x;
+}
+
 StereoLanes SarnReverb::HalfBand::decimate (StereoLanes first, StereoLanes second) noexcept
 {
     const StereoLanes delayed = previousSecond;
     previousSecond = second;
-    return 0.5f * (allpassPath (first, pathACoefficients, decimator.pathA) + allpassPath (delayed, pathBCoefficients, decimator.pathB));
+    return 0.5f * pathsSummed (decimator.run (side (first, delayed), plainCoefficients));
 }
 
 void SarnReverb::HalfBand::interpolate (StereoLanes x, StereoLanes& first, StereoLanes& second) noexcept
 {
-    first = allpassPath (x, pathACoefficients, interpolator.pathA);
-    second = allpassPath (x, pathBCoefficients, interpolator.pathB);
+    first = interpolator.run (side (x, x), plainCoefficients);
+    second = upperLanes (first);
 }
 
 SarnReverb::SarnReverb()
@@ -131,10 +156,9 @@ void SarnReverb::clearMemories()
 float SarnReverb::inputMemoryPeak() const noexcept
 {
     float peak = std::max ({ hall.inputMemoryPeak(), peakMagnitude (decimator.previousSecond), peakMagnitude (decimator.previousEmphasised),
-                             peakMagnitudeOfEach (decimator.paths.pathA), peakMagnitudeOfEach (decimator.paths.pathB) });
+                             peakMagnitudeOfEach (decimator.paths.states) });
     for (const auto& stage : halfBands)
-        peak = std::max ({ peak, peakMagnitude (stage.previousSecond), peakMagnitudeOfEach (stage.decimator.pathA),
-                           peakMagnitudeOfEach (stage.decimator.pathB) });
+        peak = std::max ({ peak, peakMagnitude (stage.previousSecond), peakMagnitudeOfEach (stage.decimator.states) });
     for (int i = 0; i < groupPosition; ++i)
         peak = std::max (peak, peakMagnitude (pendingIn[(size_t) i]));
     return peak;
@@ -157,13 +181,13 @@ StereoLanes SarnReverb::decimate (StereoLanes first, StereoLanes second) noexcep
     decimator.previousSecond = second;
     const StereoLanes v = decimator.previousEmphasised;
     decimator.previousEmphasised = first - emphasis * second;
-    return 0.5f * (allpassPath (u, pathACoefficients, decimator.paths.pathA) + allpassPath (v, pathBCoefficients, decimator.paths.pathB));
+    return 0.5f * pathsSummed (decimator.paths.run (side (u, v), pairCoefficients));
 }
 
 void SarnReverb::interpolate (StereoLanes tankOutput, StereoLanes& first, StereoLanes& second) noexcept
 {
-    first = allpassPath (tankOutput, pathACoefficients, interpolator.pathA);
-    second = allpassPath (tankOutput, pathBCoefficients, interpolator.pathB);
+    first = interpolator.run (side (tankOutput, tankOutput), pairCoefficients);
+    second = upperLanes (first);
     for (auto* sample : { &first, &second })
     {
         for (auto* section : { &lowPass, &dcBlocker, &deEmphasis })
@@ -190,34 +214,47 @@ void SarnReverb::stepPair (float& l0, float& l1, float& r0, float& r1) noexcept
 }
 
 // A whole group in pendingIn becomes a whole group in returned: halved down to
-// a pair, one tank step, doubled back up.
-void SarnReverb::stepGroup() noexcept
+// a pair, one tank step, doubled back up, in place.
+template <int Halvings>
+void SarnReverb::stepGroupOf() noexcept
 {
-    if (groupSize == 1)
+    if constexpr (Halvings == 0)
     {
         returned[0] = dcBlocker.process (hall.step (pendingIn[0])) * outputTrim;
-        return;
     }
-
-    work = pendingIn;
-    const int outer = plan.halvings - 1;
-    for (int stage = 0; stage < outer; ++stage)
+    else
     {
-        auto& halfBand = halfBands[(size_t) stage];
-        const int halved = groupSize >> (stage + 1);
-        for (int j = 0; j < halved; ++j)
-            work[(size_t) j] = halfBand.decimate (work[(size_t) (2 * j)], work[(size_t) (2 * j + 1)]);
+        constexpr int group = 1 << Halvings;
+        for (int stage = 0; stage < Halvings - 1; ++stage)
+        {
+            auto& halfBand = halfBands[(size_t) stage];
+            for (int j = 0; j < group >> (stage + 1); ++j)
+                pendingIn[(size_t) j] = halfBand.decimate (pendingIn[(size_t) (2 * j)], pendingIn[(size_t) (2 * j + 1)]);
+        }
+
+        returned[0] = stepPair (pendingIn[0], pendingIn[1], returned[1]);
+
+        for (int stage = Halvings - 2; stage >= 0; --stage)
+        {
+            auto& halfBand = halfBands[(size_t) stage];
+            for (int j = (group >> (stage + 1)) - 1; j >= 0; --j)
+                halfBand.interpolate (returned[(size_t) j], returned[(size_t) (2 * j)], returned[(size_t) (2 * j + 1)]);
+        }
     }
+}
 
-    work[0] = stepPair (work[0], work[1], work[1]);
-
-    for (int stage = outer - 1; stage >= 0; --stage)
+void SarnReverb::stepGroup() noexcept
+{
+    static_assert (maximumHalvings == 5);
+    switch (plan.halvings)
     {
-        auto& halfBand = halfBands[(size_t) stage];
-        for (int j = (groupSize >> (stage + 1)) - 1; j >= 0; --j)
-            halfBand.interpolate (work[(size_t) j], work[(size_t) (2 * j)], work[(size_t) (2 * j + 1)]);
+        case 0: stepGroupOf<0>(); break;
+        case 1: stepGroupOf<1>(); break;
+        case 2: stepGroupOf<2>(); break;
+        case 3: stepGroupOf<3>(); break;
+        case 4: stepGroupOf<4>(); break;
+        default: stepGroupOf<5>(); break;
     }
-    returned = work;
 }
 
 // A group part-filled at the end of a block waits for the next.

@@ -73,23 +73,28 @@ public:
 private:
     static constexpr int maximumGroup = 1 << maximumHalvings;
 
-    // Two four-section all-pass paths of a polyphase half-band filter, for
-    // both channels at once (left and right in their own lanes).
+    // The two all-pass paths of a polyphase half-band filter, of so many
+    // first-order lattice sections each, run side by side: path A in lanes 0
+    // and 1 (left, right), path B in lanes 2 and 3.
+    template <size_t Sections>
     struct Polyphase
     {
-        std::array<StereoLanes, 4> pathA {}, pathB {};
+        std::array<StereoLanes, Sections> states {};
+        StereoLanes run (StereoLanes x, const std::array<StereoLanes, Sections>& coefficients) noexcept;
     };
 
     struct Decimator
     {
-        Polyphase paths;
+        Polyphase<4> paths;
         StereoLanes previousSecond {}, previousEmphasised {};
     };
 
-    // A half-band stage without emphasis, halving on the way in and doubling on the way out.
+    // A half-band stage without emphasis, halving on the way in and doubling on
+    // the way out. What it lets alias or image lies above what the emphasised
+    // pair passes, so one section per path will do.
     struct HalfBand
     {
-        Polyphase decimator, interpolator;
+        Polyphase<1> decimator, interpolator;
         StereoLanes previousSecond {};
         StereoLanes decimate (StereoLanes first, StereoLanes second) noexcept;
         void interpolate (StereoLanes x, StereoLanes& first, StereoLanes& second) noexcept;
@@ -106,6 +111,8 @@ private:
     void interpolate (StereoLanes tankOutput, StereoLanes& first, StereoLanes& second) noexcept;
     StereoLanes stepPair (StereoLanes first, StereoLanes second, StereoLanes& secondOut) noexcept;
     void stepGroup() noexcept;
+    template <int Halvings>
+    void stepGroupOf() noexcept;
     void applyPlan();
 
     quillmere::ConcertHall hall;
@@ -113,8 +120,8 @@ private:
     int groupSize = 2, groupPosition = 0;
     std::array<HalfBand, maximumHalvings - 1> halfBands {};   // from the host rate down
     Decimator decimator;
-    Polyphase interpolator;
+    Polyphase<4> interpolator;
     OutputSection lowPass {}, dcBlocker {}, deEmphasis {};
 
-    std::array<StereoLanes, maximumGroup> pendingIn {}, returned {}, work {};
+    std::array<StereoLanes, maximumGroup> pendingIn {}, returned {};
 };
