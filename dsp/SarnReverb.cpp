@@ -151,6 +151,7 @@ void SarnReverb::clearMemories()
         section->state = StereoLanes {};
     pendingIn = {};
     returned = {};
+    heldPair = {};
 }
 
 float SarnReverb::inputMemoryPeak() const noexcept
@@ -232,13 +233,22 @@ void SarnReverb::stepGroupOf() noexcept
                 pendingIn[(size_t) j] = halfBand.decimate (pendingIn[(size_t) (2 * j)], pendingIn[(size_t) (2 * j + 1)]);
         }
 
-        returned[0] = stepPair (pendingIn[0], pendingIn[1], returned[1]);
-
-        for (int stage = Halvings - 2; stage >= 0; --stage)
+        if constexpr (Halvings == 1)
         {
-            auto& halfBand = halfBands[(size_t) stage];
-            for (int j = (group >> (stage + 1)) - 1; j >= 0; --j)
-                halfBand.interpolate (returned[(size_t) j], returned[(size_t) (2 * j)], returned[(size_t) (2 * j + 1)]);
+            returned[0] = stepPair (pendingIn[0], pendingIn[1], returned[1]);
+        }
+        else
+        {
+            // The previous step's pair is doubled up while this one is computed.
+            returned[0] = heldPair[0];
+            returned[1] = heldPair[1];
+            for (int stage = Halvings - 2; stage >= 0; --stage)
+            {
+                auto& halfBand = halfBands[(size_t) stage];
+                for (int j = (group >> (stage + 1)) - 1; j >= 0; --j)
+                    halfBand.interpolate (returned[(size_t) j], returned[(size_t) (2 * j)], returned[(size_t) (2 * j + 1)]);
+            }
+            heldPair[0] = stepPair (pendingIn[0], pendingIn[1], heldPair[1]);
         }
     }
 }

@@ -12,7 +12,8 @@
 // through plain half-band decimators to the last pair, which a pre-emphasised
 // half-band decimator turns into the tank's input; the tank's output returns
 // through the matching interpolator and output sections, then up through plain
-// half-band interpolators. At a tank rate of 24,000 or 22,050 steps a second
+// half-band interpolators, a step later, so that their work overlaps the
+// tank's instead of waiting for it. At a tank rate of 24,000 or 22,050 steps a second
 // the tank keeps its designed delays and the tuning of a 48 kHz host (so the
 // 44.1 kHz family rings a little longer than 48 kHz's); at any other its delays,
 // its shelf and the output's low-pass are stretched to the rate it runs at.
@@ -48,7 +49,8 @@ public:
 
     // Host samples within which whatever the tank holds passes the output
     // taps; what never does in that time is what the output's DC blocker removes.
-    int longestPathSamples() const noexcept { return groupSize * hall.longestPathSteps(); }
+    // Above two host samples a step, a step's output is held for one more step.
+    int longestPathSamples() const noexcept { return groupSize * (hall.longestPathSteps() + (plan.halvings > 1 ? 1 : 0)); }
 
     // Clears the hall and what waits for it; the grouping of samples goes on as it was.
     void clearMemories();
@@ -65,7 +67,8 @@ public:
     void stepPair (float& l0, float& l1, float& r0, float& r1) noexcept;
 
     // Audio thread: replaces channels 0 and 1 (channel 0 alone in mono) with
-    // the return, exactly one group less one sample late whatever the block lengths.
+    // the return, exactly one group less one sample late whatever the block
+    // lengths, and from four host samples a step one group later still.
     void process (juce::AudioBuffer<float>& bus, int startSample, int numSamples, int channels);
 
     const quillmere::ConcertHall& getHall() const noexcept { return hall; }
@@ -124,4 +127,5 @@ private:
     OutputSection lowPass {}, dcBlocker {}, deEmphasis {};
 
     std::array<StereoLanes, maximumGroup> pendingIn {}, returned {};
+    std::array<StereoLanes, 2> heldPair {};
 };
