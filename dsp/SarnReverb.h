@@ -17,7 +17,7 @@
 // the tank keeps its designed delays and the tuning of a 48 kHz host (so the
 // 44.1 kHz family rings a little longer than 48 kHz's); at any other its delays,
 // its shelf and the output's low-pass are stretched to the rate it runs at.
-// A host rate of 24 kHz or less steps the tank once per sample, with only the
+// A host rate up to 28.8 kHz steps the tank once per sample, with only the
 // output's DC blocker. Host blocks of any length are fed to it a group at a time.
 class SarnReverb
 {
