@@ -1,6 +1,7 @@
 // Speed of each stage alone, of the whole engine (beside the engine as first
 // written) and of the processor's block, in time per stereo sample frame
-// (per_frame, in seconds with an SI prefix) and as a realtime factor.
+// (per_frame, in seconds with an SI prefix) and as a realtime factor; the whole
+// engine also at other host rates, in CPU time per second of audio (per_second).
 #include "plugin/PluginProcessor.h"
 #include "tests/reference/ReferenceSettings.h"
 
@@ -22,17 +23,19 @@ juce::AudioBuffer<float> noiseBlock()
     return buffer;
 }
 
-void reportPerFrame (benchmark::State& state)
+void reportPerFrame (benchmark::State& state, double rate = sampleRate)
 {
     const auto frames = (double) blockSize;
     state.counters["per_frame"] = benchmark::Counter (frames, benchmark::Counter::kIsIterationInvariantRate
                                                                   | benchmark::Counter::kInvert);
-    state.counters["x_realtime"] = benchmark::Counter (frames / sampleRate, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["x_realtime"] = benchmark::Counter (frames / rate, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["per_second"] = benchmark::Counter (frames / rate, benchmark::Counter::kIsIterationInvariantRate
+                                                                          | benchmark::Counter::kInvert);
 }
 
 // Runs the block through `process` on a fresh copy of the noise every iteration.
 template <typename Process>
-void timeBlocks (benchmark::State& state, Process&& process)
+void timeBlocks (benchmark::State& state, Process&& process, double rate = sampleRate)
 {
     const auto input = noiseBlock();
     juce::AudioBuffer<float> buffer (2, blockSize);
@@ -43,7 +46,7 @@ void timeBlocks (benchmark::State& state, Process&& process)
         process (buffer);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
     }
-    reportPerFrame (state);
+    reportPerFrame (state, rate);
 }
 
 // Arg: the number of stages (1, 2 or 4); the cutoff moves every sample, as the LFO moves it.
@@ -89,7 +92,7 @@ void waves (benchmark::State& state)
 void reverbCore (benchmark::State& state)
 {
     SarnReverb hall;
-    hall.prepare (blockSize);
+    hall.prepare (sampleRate);
     hall.updateDecay (5);
     hall.updateDamping (50.0f);
     timeBlocks (state, [&] (juce::AudioBuffer<float>& buffer) {
@@ -100,14 +103,15 @@ void reverbCore (benchmark::State& state)
     });
 }
 
-// The hall through its block adapter.
+// The hall through its block adapter; arg: the host rate in Hz.
 void reverbAdapter (benchmark::State& state)
 {
+    const auto rate = (double) state.range (0);
     SarnReverb reverb;
-    reverb.prepare (blockSize);
+    reverb.prepare (rate);
     reverb.updateDecay (5);
     reverb.updateDamping (50.0f);
-    timeBlocks (state, [&] (juce::AudioBuffer<float>& buffer) { reverb.process (buffer, 0, blockSize, 2); });
+    timeBlocks (state, [&] (juce::AudioBuffer<float>& buffer) { reverb.process (buffer, 0, blockSize, 2); }, rate);
 }
 
 void equaliser (benchmark::State& state)
@@ -150,10 +154,10 @@ void configure (MorvekUnderwaterEffect& engine, int slope)
 // The processor's engine, configured as above and prepared.
 struct PreparedEngine
 {
-    explicit PreparedEngine (int slope)
+    explicit PreparedEngine (int slope, double rate = sampleRate)
     {
         configure (processor.engine, slope);
-        processor.engine.prepare (sampleRate, blockSize, 2);
+        processor.engine.prepare (rate, blockSize, 2);
     }
 
     juce::ScopedJuceInitialiser_GUI juce;
@@ -161,10 +165,12 @@ struct PreparedEngine
     MorvekUnderwaterEffect& engine = processor.engine;
 };
 
+// Args: the slope index and the host rate in Hz.
 void engineProcess (benchmark::State& state)
 {
-    PreparedEngine prepared ((int) state.range (0));
-    timeBlocks (state, [&] (juce::AudioBuffer<float>& buffer) { prepared.engine.process (buffer); });
+    const auto rate = (double) state.range (1);
+    PreparedEngine prepared ((int) state.range (0), rate);
+    timeBlocks (state, [&] (juce::AudioBuffer<float>& buffer) { prepared.engine.process (buffer); }, rate);
 }
 
 // Silence after 30 s of silence: resting, a small fraction of what noise costs;
@@ -215,10 +221,10 @@ void processorBlock (benchmark::State& state)
 BENCHMARK (depthFilter)->ArgName ("stages")->Arg (1)->Arg (2)->Arg (4);
 BENCHMARK (waves)->ArgName ("spread")->Arg (0)->Arg (100);
 BENCHMARK (reverbCore);
-BENCHMARK (reverbAdapter);
+BENCHMARK (reverbAdapter)->ArgName ("rate")->Arg (48000)->Arg (96000);
 BENCHMARK (equaliser);
 BENCHMARK (console);
-BENCHMARK (engineProcess)->ArgName ("slope")->Arg (1)->Arg (2);
+BENCHMARK (engineProcess)->ArgNames ({ "slope", "rate" })->Args ({ 1, 48000 })->Args ({ 2, 48000 })->Args ({ 1, 96000 })->Args ({ 2, 96000 });
 BENCHMARK (engineAfterSilence)->ArgName ("rests")->Arg (1)->Arg (0);
 BENCHMARK (straightforwardEngine)->ArgName ("slope")->Arg (1)->Arg (2);
 BENCHMARK (processorBlock);

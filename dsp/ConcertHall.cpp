@@ -9,7 +9,7 @@ namespace quillmere
 {
 namespace
 {
-constexpr float crossoverCoefficient = 0.07557207f, crossoverFeedback = 0.9244279f;
+constexpr float designedCrossoverCoefficient = 0.07557207f, designedCrossoverFeedback = 0.9244279f;
 constexpr float minusLnThousand = -6.907755f;
 
 float tailSecondsOf (int spaceMode)
@@ -25,7 +25,6 @@ ConcertHall::ConcertHall()
 
 void ConcertHall::prepare()
 {
-    static_assert (inputDelaySteps < inputDelaySize);
     tank.assign ((size_t) tankSize, 0.0f);
     inputDelayL.assign ((size_t) inputDelaySize, 0.0f);
     inputDelayR.assign ((size_t) inputDelaySize, 0.0f);
@@ -47,6 +46,35 @@ void ConcertHall::reset()
 float ConcertHall::inputMemoryPeak() const noexcept
 {
     return std::max (peakMagnitude (inputDelayL), peakMagnitude (inputDelayR));
+}
+
+// Stretched delays hold the same seconds at another step rate, so the decay
+// gains stay those of the designed delays at the designed rate.
+void ConcertHall::stretchDelays (double factor)
+{
+    factor = std::clamp (factor, 0.0, maximumStretch);
+    const auto stretch = [factor] (int designed) { return std::max (1, (int) std::lround (designed * factor)); };
+    const auto stretchEach = [&stretch] (auto& offsets, const auto& designed) {
+        std::transform (designed.begin(), designed.end(), offsets.begin(), [&stretch] (int offset) { return offset == 0 ? 0 : stretch (offset); });
+    };
+    stretched = factor != 1.0;
+    topology = kMode0;
+    stretchEach (topology.inputDiffuserHeads, kMode0.inputDiffuserHeads);
+    stretchEach (topology.inputDiffuserTails, kMode0.inputDiffuserTails);
+    stretchEach (topology.allpassHeads, kMode0.allpassHeads);
+    stretchEach (topology.allpassTails, kMode0.allpassTails);
+    stretchEach (topology.outputTaps, kMode0.outputTaps);
+    stretchEach (topology.loopOffsets, kMode0.loopOffsets);
+    inputDelaySteps = stretch (designedInputDelaySteps);
+
+    crossoverCoefficient = designedCrossoverCoefficient;
+    crossoverFeedback = designedCrossoverFeedback;
+    if (stretched)
+    {
+        // The same corner in Hz: the pole's time constant stretched with the delays.
+        crossoverFeedback = (float) std::pow ((double) designedCrossoverFeedback, 1.0 / factor);
+        crossoverCoefficient = (float) ((double) designedCrossoverCoefficient * (1.0 - crossoverFeedback) / (1.0 - designedCrossoverFeedback));
+    }
 }
 
 double ConcertHall::lowBandDecaySeconds (int spaceMode) noexcept
@@ -102,40 +130,40 @@ float ConcertHall::loopHalfEntry (float returned, float input, float& crossoverS
     return y;
 }
 
-StereoLanes ConcertHall::step (StereoLanes input) noexcept
+StereoLanes ConcertHall::stepThrough (const Topology& network, int delaySteps, StereoLanes input) noexcept
 {
     const float left = input[0], right = input[1];
     inputDelayL[(size_t) inputIndexL] = left;
     inputDelayR[(size_t) inputIndexR] = right;
 
-    const auto& loop = topology.loopOffsets;
-    tankAt (loop[1]) = loopHalfEntry (tankAt (loop[0]), inputDelayL[(size_t) ((inputIndexL + inputDelaySteps) & inputDelayMask)],
+    const auto& loop = network.loopOffsets;
+    tankAt (loop[1]) = loopHalfEntry (tankAt (loop[0]), inputDelayL[(size_t) ((inputIndexL + delaySteps) & inputDelayMask)],
                                       crossoverState1, shelfState1);
-    tankAt (loop[3]) = loopHalfEntry (tankAt (loop[2]), inputDelayR[(size_t) ((inputIndexR + inputDelaySteps) & inputDelayMask)],
+    tankAt (loop[3]) = loopHalfEntry (tankAt (loop[2]), inputDelayR[(size_t) ((inputIndexR + delaySteps) & inputDelayMask)],
                                       crossoverState2, shelfState2);
 
-    for (size_t j = 0; j < (size_t) topology.numInputDiffusers; ++j)
+    for (size_t j = 0; j < (size_t) network.numInputDiffusers; ++j)
     {
-        float& head = tankAt (topology.inputDiffuserHeads[j]);
-        float& tail = tankAt (topology.inputDiffuserTails[j]);
-        const float k = topology.inputDiffuserCoefficients[j];
+        float& head = tankAt (network.inputDiffuserHeads[j]);
+        float& tail = tankAt (network.inputDiffuserTails[j]);
+        const float k = network.inputDiffuserCoefficients[j];
         const float x = head;
         const float y = k * x + tail;
         tail = y;
         head = x - k * y;
     }
 
-    for (size_t j = 0; j < (size_t) topology.numAllpasses; ++j)
+    for (size_t j = 0; j < (size_t) network.numAllpasses; ++j)
     {
-        float& head = tankAt (topology.allpassHeads[j]);
-        float& tail = tankAt (topology.allpassTails[j]);
-        const float k = topology.allpassCoefficients[j];
+        float& head = tankAt (network.allpassHeads[j]);
+        float& tail = tankAt (network.allpassTails[j]);
+        const float k = network.allpassCoefficients[j];
         const float w = head - k * tail;
         tail = k * w + tail;
         head = w;
     }
 
-    const auto& taps = topology.outputTaps;
+    const auto& taps = network.outputTaps;
     const float tapL = 0.734375f * tankAt (taps[0]) + 0.546875f * tankAt (taps[1]) - 0.34375f * tankAt (taps[2]) + 0.3125f * tankAt (taps[3]);
     const float tapR = 0.734375f * tankAt (taps[4]) + 0.546875f * tankAt (taps[5]) - 0.34375f * tankAt (taps[6]) + 0.3125f * tankAt (taps[7]);
 
@@ -144,10 +172,10 @@ StereoLanes ConcertHall::step (StereoLanes input) noexcept
 
     // The swap delays at the tails of the two innermost all-passes hold what
     // passes there for one more step.
-    float& swapA = tankAt (topology.allpassTails[4]);
+    float& swapA = tankAt (network.allpassTails[4]);
     swapBufferA[(size_t) swapIndexA] = swapA;
     swapA = swapBufferA[(size_t) ((swapIndexA + 1) & swapMask)];
-    float& swapB = tankAt (topology.allpassTails[9]);
+    float& swapB = tankAt (network.allpassTails[9]);
     swapBufferB[(size_t) swapIndexB] = swapB;
     swapB = swapBufferB[(size_t) ((swapIndexB + 1) & swapMask)];
     swapIndexA = (swapIndexA - 1) & swapMask;
@@ -156,4 +184,10 @@ StereoLanes ConcertHall::step (StereoLanes input) noexcept
 
     return StereoLanes { tapL, tapR, 0.0f, 0.0f };
 }
+
+StereoLanes ConcertHall::step (StereoLanes input) noexcept
+{
+    return stretched ? stepThrough (topology, inputDelaySteps, input) : stepThrough (kMode0, designedInputDelaySteps, input);
+}
+
 } // namespace quillmere

@@ -66,12 +66,17 @@ public:
 
     // What has yet to reach the tank: the input delay.
     float inputMemoryPeak() const noexcept;
+
+    // The tank's delays as designed (1), or stretched by a factor for a tank
+    // that steps faster or slower than designed; the memories hold any factor
+    // up to maximumStretch. Also the crossover, whose corner lies in Hz.
+    void stretchDelays (double factor);
+    static constexpr double maximumStretch = 1.2;
     // Steps within which whatever the tank holds passes the output taps: its
     // steps through the input delay and once round the loop.
-    static constexpr int inputDelaySteps = 480;
-    static constexpr int longestPathSteps = inputDelaySteps + furthestOffset (kMode0);
+    int longestPathSteps() const noexcept { return inputDelaySteps + furthestOffset (topology); }
 
-    // The gains for a mode's decay time, with the tank stepping so many times a second.
+    // The gains for a mode's decay time, with the tank's designed delays stepping so many times a second.
     void updateDecay (int spaceMode, float stepsPerSecond);
     // The low band's decay time (to -60 dB) of a mode at the steps per second
     // its gains were computed for: the slowest part of the tail.
@@ -90,15 +95,20 @@ public:
 
 private:
     // Every position lies within the furthest offset of the tank, and the input
-    // delay is 480 steps: the memories hold no more than that, so they stay in
-    // the cache (same samples as memories of any larger power of two).
+    // delay is 480 steps, each stretched at most so far: the memories hold no
+    // more than that, so they stay in the cache (same samples as memories of
+    // any larger power of two).
+    static constexpr int designedInputDelaySteps = 480;
     static constexpr int tankSize = 1 << 14, tankMask = tankSize - 1;
     static constexpr int inputDelaySize = 1 << 10, inputDelayMask = inputDelaySize - 1;
     static constexpr int swapSize = 1024, swapMask = swapSize - 1;
 
     float loopHalfEntry (float returned, float input, float& crossoverState, float& shelfState) noexcept;
+    // Inlined into each call: through the designed topology every offset is a constant.
+    [[gnu::always_inline]] inline StereoLanes stepThrough (const Topology& network, int delaySteps, StereoLanes input) noexcept;
     float& tankAt (int offset) noexcept { return tank[(std::size_t) ((tankIndex + offset) & tankMask)]; }
-    static_assert (furthestOffset (kMode0) < tankSize);
+    static_assert (furthestOffset (kMode0) * maximumStretch < tankSize);
+    static_assert (designedInputDelaySteps * maximumStretch < inputDelaySize);
 
     std::vector<float> tank, inputDelayL, inputDelayR;
     int tankIndex = 0, inputIndexL = 0, inputIndexR = 0;
@@ -106,7 +116,10 @@ private:
     int swapIndexA = 0, swapIndexB = 0;
     float crossoverState1 = 0.0f, crossoverState2 = 0.0f;
     float shelfState1 = 0.0f, shelfState2 = 0.0f;
-    static constexpr const Topology& topology = kMode0;
+    Topology topology = kMode0;
+    int inputDelaySteps = designedInputDelaySteps;
+    bool stretched = false;
+    float crossoverCoefficient = 0.07557207f, crossoverFeedback = 0.9244279f;
     float gainHigh = 0.61632884f, gainLow = 0.72422749f;
     float loopLength = 13452.0f;
     static constexpr float lowDecayFactor = 1.5f;

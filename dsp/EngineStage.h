@@ -32,7 +32,7 @@ public:
     virtual void retarget (const EngineSettings&) {}
     bool isGliding() const noexcept { return glides.anyGliding(); }
 
-    // Clears every memory; phases and the pairing of samples stay.
+    // Clears every memory; phases and the grouping of samples stay.
     virtual void clearMemories() = 0;
     // The largest magnitude held in the memories the stage scans.
     virtual float memoryPeak() const noexcept = 0;

@@ -27,7 +27,7 @@ void HallSend::prepare (double newSampleRate, int maxBlockSize, int channels)
     preDelay.setMaximumDelayInSamples ((int) (sampleRate * 0.25) + 4);
     preDelay.prepare (spec);
 
-    reverb.prepare (maxBlockSize);
+    reverb.prepare (sampleRate);
 
     toneFilter.prepare (spec);
     toneFilter.setType (juce::dsp::StateVariableTPTFilterType::lowpass);

@@ -21,12 +21,12 @@ public:
     static float toneCutoffHz (float toneSetting, float nyquistLimit) noexcept;
 
     void prepare (double newSampleRate, int maxBlockSize, int channels) override;
-    // Also the pairing of samples, and the decay and damping are computed anew at the next block.
+    // Also the grouping of samples, and the decay and damping are computed anew at the next block.
     void reset() override;
     void settle (const EngineSettings& settings) override;
     void retarget (const EngineSettings& settings) override;
 
-    // Unlike reset, keeps the hall's pairing of samples.
+    // Unlike reset, keeps the hall's grouping of samples.
     void clearMemories() override;
     // What waits for the hall and what has left it, before the wet gain.
     float memoryPeak() const noexcept override;
@@ -36,7 +36,7 @@ public:
     // its output never shows. Its return must stay quiet for as long as
     // anything in the tank takes to pass the output taps.
     bool returnIsBelow (float level, int numSamples, int channels) const noexcept override;
-    int returnLatencySamples() const noexcept override { return SarnReverb::longestPathSamples; }
+    int returnLatencySamples() const noexcept override { return reverb.longestPathSamples(); }
     void skipSilence (int numSamples) noexcept override { reverb.skipSilence (numSamples); }
 
     // Audio thread: output = the direct signal plus the toned, wet return of the hall fed with it.

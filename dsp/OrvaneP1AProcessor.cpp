@@ -72,7 +72,9 @@ void OrvaneP1AProcessor::applyProgramSettings()
     lfFreqIndex = 0;
     hfFreqIndex = 0;
     hfAttenFreqIndex = 1;
-    oversample = true;
+    // The saturation was voiced at twice a 44.1 or 48 kHz host's rate; a host
+    // at 88.2 kHz or more already reaches that rate.
+    oversample = sampleRate < 88200.0;
     coeffsDirty = true;
 }
 

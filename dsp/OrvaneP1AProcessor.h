@@ -7,7 +7,8 @@
 
 // A passive program equaliser (low boost and cut, high bell, high shelf cut,
 // anti-imaging low-pass, DC blocker) followed by a gentle valve-like saturation,
-// in double precision; the high bell and the saturation run at twice the rate.
+// in double precision; the high bell runs at twice the rate, and so does the
+// saturation below an 88.2 kHz host.
 // Both channels share their coefficients and run together, one in each lane.
 // Blocks run in chunks, one stage at a time over the chunk: the samples of a
 // stage are then independent of each other and can overlap in the processor.
@@ -23,7 +24,7 @@ public:
     bool coeffsDirty = true;
 
     // The fixed colour of this program: a low lift and a gentle high cut,
-    // tilting around 500 Hz. Takes effect at the next block.
+    // tilting around 500 Hz, at the sampleRate set. Takes effect at the next block.
     void applyProgramSettings();
 
     void rebuildCoeffs();

@@ -66,7 +66,7 @@ TEST (ConcertHallTest, StartsAtFourSecondsAndASixKilohertzShelf)
 std::pair<int, int> firstSoundingSteps (bool left, bool right)
 {
     SarnReverb hall;
-    hall.prepare (0);
+    hall.prepare (48000.0);
     hall.updateDecay (2);
     hall.updateDamping (50.0f);
     int firstL = -1, firstR = -1;
@@ -98,7 +98,7 @@ TEST (ConcertHallTest, AnImpulseWaitsForTheInputDelayAndReachesItsOwnSideFirst)
 TEST (ConcertHallTest, SilenceIntoAResetCoreGivesExactZeros)
 {
     SarnReverb hall;
-    hall.prepare (0);
+    hall.prepare (48000.0);
     float l0 = 0.3f, l1 = -0.2f, r0 = 0.1f, r1 = 0.5f;
     for (int step = 0; step < 5000; ++step)
         hall.stepPair (l0, l1, r0, r1);
@@ -118,7 +118,7 @@ double measuredT60 (int mode, bool lowBand, double seconds)
 {
     constexpr double rate = 48000.0;
     SarnReverb hall;
-    hall.prepare (0);
+    hall.prepare (48000.0);
     hall.updateDecay (mode);
     hall.updateDamping (0.0f);   // a flat shelf: the bands decay by their gains alone
 

@@ -10,7 +10,9 @@ namespace
 // The processor's output for settings that never change, as a fingerprint of
 // every sample's bits. tests/saved-outputs/constant-settings.txt holds those
 // of the program before settings learned to glide: with nothing to glide, the
-// output must stay exactly what it was. MORVEK_WRITE_SAVED_OUTPUTS=1 rewrites it.
+// output must stay exactly what it was. The 48 kHz cases were added later, from
+// a program whose 44.1 and 96 kHz outputs were still these.
+// MORVEK_WRITE_SAVED_OUTPUTS=1 rewrites it.
 struct Case
 {
     int preset;          // a factory preset's index; -1 for the defaults
@@ -75,7 +77,7 @@ std::vector<Case> cases()
     std::vector<Case> all;
     // The defaults, "Morvek's Lair" (a drone), "Whale Song" (the longest hall), "Riptide" (a random LFO).
     for (const int preset : { -1, 4, 7, 11 })
-        for (const double sampleRate : { 44100.0, 96000.0 })
+        for (const double sampleRate : { 44100.0, 48000.0, 96000.0 })
             for (const int channels : { 1, 2 })
                 for (const int blockSize : { 64, 1000 })
                     all.push_back ({ preset, sampleRate, channels, blockSize });

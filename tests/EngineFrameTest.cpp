@@ -5,32 +5,37 @@ namespace
 using EngineFrameTest = EngineFixture;
 
 // With constant settings and a non-random LFO, how the host slices the audio
-// must not change a single sample; odd lengths exercise the reverb's pairing.
+// must not change a single sample; odd lengths exercise the reverb's pairing,
+// at a rate the hall runs at as designed and at one it must be adapted to.
 TEST_F (EngineFrameTest, OutputDoesNotDependOnTheBlockSize)
 {
-    const auto input = noise (2, 9000);
-    std::vector<juce::AudioBuffer<float>> outputs;
-    const std::vector<std::vector<int>> patterns { { 4096 }, { 1 }, { 7 }, { 64 }, { 3, 8, 1, 64, 5 } };
-    for (const auto& pattern : patterns)
+    for (const double rate : { 48000.0, 96000.0 })
     {
-        MorvekUnderwaterEffect e;
-        useProcessorDefaults (e);
-        e.settings[EngineSetting::wavesFeedback] = 70.0f;
-        e.settings[EngineSetting::wavesSpread] = 80.0f;
-        e.settings[EngineSetting::lfoRate] = 20.0f;
+        SCOPED_TRACE (juce::String (rate) + " Hz");
+        const auto input = noise (2, 9000);
+        std::vector<juce::AudioBuffer<float>> outputs;
+        const std::vector<std::vector<int>> patterns { { 4096 }, { 1 }, { 7 }, { 64 }, { 3, 8, 1, 64, 5 } };
+        for (const auto& pattern : patterns)
+        {
+            MorvekUnderwaterEffect e;
+            useProcessorDefaults (e);
+            e.settings[EngineSetting::wavesFeedback] = 70.0f;
+            e.settings[EngineSetting::wavesSpread] = 80.0f;
+            e.settings[EngineSetting::lfoRate] = 20.0f;
 
-        e.settings[EngineSetting::preDelayMs] = 3.3f;
-        e.prepare (48000.0, 4096, 2);
+            e.settings[EngineSetting::preDelayMs] = 3.3f;
+            e.prepare (rate, 4096, 2);
 
-        auto buffer = input;
-        forEachBlock (buffer, pattern, [&e] (auto& block) { e.process (block); });
-        outputs.push_back (buffer);
+            auto buffer = input;
+            forEachBlock (buffer, pattern, [&e] (auto& block) { e.process (block); });
+            outputs.push_back (buffer);
+        }
+
+        for (size_t k = 1; k < outputs.size(); ++k)
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 9000; ++i)
+                    ASSERT_EQ (outputs[k].getSample (ch, i), outputs[0].getSample (ch, i)) << "run " << k << " ch " << ch << " sample " << i;
     }
-
-    for (size_t k = 1; k < outputs.size(); ++k)
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < 9000; ++i)
-                ASSERT_EQ (outputs[k].getSample (ch, i), outputs[0].getSample (ch, i)) << "run " << k << " ch " << ch << " sample " << i;
 }
 
 TEST_F (EngineFrameTest, EmptyBlocksAreLeftUntouched)

@@ -34,7 +34,7 @@ Settings factoryPreset (int index)
     return settings;
 }
 
-std::unique_ptr<MorvekUnderwaterEffect> engineWith (const Settings& settings, int blockSize, bool mayRest)
+std::unique_ptr<MorvekUnderwaterEffect> engineWith (const Settings& settings, int blockSize, bool mayRest, double rate = sampleRate)
 {
     auto engine = std::make_unique<MorvekUnderwaterEffect>();
     EngineFixture::useProcessorDefaults (*engine);
@@ -43,31 +43,31 @@ std::unique_ptr<MorvekUnderwaterEffect> engineWith (const Settings& settings, in
     engine->setGlideSeconds (QMMorvekUnderwaterEffectAudioProcessor::engineGlideSeconds());
     engine->seedRandom (randomSeed);
     engine->allowResting (mayRest);
-    engine->prepare (sampleRate, blockSize, 2);
+    engine->prepare (rate, blockSize, 2);
     return engine;
 }
 
 // Music, then silence, in turn: gaps short enough to end inside a hall's tail
 // and long enough for every hall but the longest to die away. The gaps hold
 // either digital silence or the floor an instance upstream leaves there.
-juce::AudioBuffer<float> musicWithGaps (float peakDb, bool floorInGaps)
+juce::AudioBuffer<float> musicWithGaps (float peakDb, bool floorInGaps, double rate = sampleRate)
 {
     constexpr std::array<double, 6> segmentSeconds { 1.5, 1.0, 1.5, 30.0, 1.0, 5.0 };   // music first
     int total = 0;
     for (const double seconds : segmentSeconds)
-        total += (int) (seconds * sampleRate);
+        total += (int) (seconds * rate);
     juce::AudioBuffer<float> buffer (2, total);
 
     juce::Random random (8);
     int start = 0;
     for (size_t segment = 0; segment < segmentSeconds.size(); ++segment)
     {
-        const int length = (int) (segmentSeconds[segment] * sampleRate);
+        const int length = (int) (segmentSeconds[segment] * rate);
         const bool music = segment % 2 == 0;
         for (int i = start; i < start + length; ++i)
             for (int ch = 0; ch < 2; ++ch)
             {
-                const double t = i / sampleRate;
+                const double t = i / rate;
                 const double chord = std::sin (juce::MathConstants<double>::twoPi * (110.0 + 3.0 * ch) * t)
                                      + 0.5 * std::sin (juce::MathConstants<double>::twoPi * 659.0 * t * (1.0 + 0.002 * std::sin (5.0 * t)));
                 const float gapValue = floorInGaps ? floorAt (i) : 0.0f;
@@ -129,15 +129,17 @@ struct Run
     Settings settings;
     int blockSize;
     float peakDb;
+    double rate = sampleRate;
 };
 
 // Returns how long the engine rested, in seconds.
 double expectRestingChangesNothing (const Run& run)
 {
-    SCOPED_TRACE ((run.name + ", blocks of " + juce::String (run.blockSize) + ", peak " + juce::String (run.peakDb) + " dBFS").toStdString());
-    auto resting = engineWith (run.settings, run.blockSize, true);
-    auto running = engineWith (run.settings, run.blockSize, false);
-    const auto result = compare (*resting, *running, musicWithGaps (run.peakDb, run.peakDb < -20.0f), run.blockSize);
+    SCOPED_TRACE ((run.name + ", blocks of " + juce::String (run.blockSize) + ", peak " + juce::String (run.peakDb) + " dBFS, "
+                   + juce::String (run.rate) + " Hz").toStdString());
+    auto resting = engineWith (run.settings, run.blockSize, true, run.rate);
+    auto running = engineWith (run.settings, run.blockSize, false, run.rate);
+    const auto result = compare (*resting, *running, musicWithGaps (run.peakDb, run.peakDb < -20.0f, run.rate), run.blockSize);
 
     EXPECT_LE (result.worstDifference, tolerance);
     EXPECT_EQ (result.samplesOffTheFloor, 0);
@@ -145,7 +147,7 @@ double expectRestingChangesNothing (const Run& run)
     {
         EXPECT_EQ (result.restedSamples, 0) << "a resonator that sustains itself rested";
     }
-    return (double) result.restedSamples / sampleRate;
+    return (double) result.restedSamples / run.rate;
 }
 
 // Every factory preset at the host's usual block length, in shards that ctest
@@ -174,31 +176,36 @@ TEST_P (RestingFactoryPresetsTest, GiveWhatAnEngineThatNeverRestsGives)
 INSTANTIATE_TEST_SUITE_P (Shards, RestingFactoryPresetsTest, testing::Range (0, numShards));
 
 // Block lengths from a single sample to more than the hall holds back, for the
-// first and last presets, the drone, and the default sound.
+// first and last presets, the drone, and the default sound; at 96 kHz too,
+// where the hall's longest path lasts for other numbers of samples.
 struct BlockCase
 {
     int preset;   // 0-based; -1 for the default sound
     int blockSize;
+    double rate = sampleRate;
 };
 
 class RestingBlockLengthTest : public testing::TestWithParam<BlockCase> {};
 
 TEST_P (RestingBlockLengthTest, GiveWhatAnEngineThatNeverRestsGives)
 {
-    const auto [preset, blockSize] = GetParam();
+    const auto [preset, blockSize, rate] = GetParam();
     const auto settings = preset < 0 ? Settings {} : factoryPreset (preset);
     for (const float peakDb : { -1.0f, -40.0f })
-        expectRestingChangesNothing ({ preset < 0 ? juce::String ("default sound") : "preset " + juce::String (preset + 1), settings, blockSize, peakDb });
+        expectRestingChangesNothing ({ preset < 0 ? juce::String ("default sound") : "preset " + juce::String (preset + 1), settings, blockSize, peakDb,
+                                       rate });
 }
 
 INSTANTIATE_TEST_SUITE_P (Blocks, RestingBlockLengthTest,
                           testing::Values (BlockCase { -1, 1 }, BlockCase { -1, 64 }, BlockCase { -1, 512 }, BlockCase { -1, 4096 },
                                            BlockCase { 0, 1 }, BlockCase { 0, 64 }, BlockCase { 0, 4096 },
                                            BlockCase { 4, 1 }, BlockCase { 4, 64 }, BlockCase { 4, 4096 },
-                                           BlockCase { 249, 1 }, BlockCase { 249, 64 }, BlockCase { 249, 4096 }),
+                                           BlockCase { 249, 1 }, BlockCase { 249, 64 }, BlockCase { 249, 4096 },
+                                           BlockCase { -1, 1, 96000.0 }, BlockCase { -1, 512, 96000.0 }, BlockCase { 249, 4096, 96000.0 }),
                           [] (const testing::TestParamInfo<BlockCase>& param) {
                               return (param.param.preset < 0 ? std::string ("Default") : "Preset" + std::to_string (param.param.preset + 1))
-                                     + "_" + std::to_string (param.param.blockSize);
+                                     + "_" + std::to_string (param.param.blockSize)
+                                     + (param.param.rate == sampleRate ? std::string() : "_" + std::to_string ((int) param.param.rate) + "Hz");
                           });
 } // namespace
 

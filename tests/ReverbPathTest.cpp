@@ -6,7 +6,7 @@ namespace
 juce::AudioBuffer<float> hallPairs (const juce::AudioBuffer<float>& input)
 {
     SarnReverb hall;
-    hall.prepare (0);
+    hall.prepare (48000.0);
     hall.updateDecay (3);
     hall.updateDamping (40.0f);
     juce::AudioBuffer<float> out (input);
@@ -30,7 +30,7 @@ juce::AudioBuffer<float> hallPairs (const juce::AudioBuffer<float>& input)
 juce::AudioBuffer<float> throughAdapter (const juce::AudioBuffer<float>& input, const std::vector<int>& blockPattern)
 {
     SarnReverb reverb;
-    reverb.prepare (64);
+    reverb.prepare (48000.0);
     reverb.updateDecay (3);
     reverb.updateDamping (40.0f);
 

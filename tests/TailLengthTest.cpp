@@ -80,16 +80,27 @@ TEST_F (TailLengthTest, GainAboveUnityLengthensTheReportedTail)
     EXPECT_LE (measuredTail (loud, 48000.0, reported + 1.0), reported);
 }
 
-// The hall steps at half the host's rate: lower rates stretch its decay.
-TEST_F (TailLengthTest, LowerRatesReportLongerTails)
+// The room decays alike at every rate, but the 44.1 kHz family's rings as
+// 44.1 kHz's does, a little longer than 48 kHz's: the reported tail follows it.
+TEST_F (TailLengthTest, TheTailFollowsTheRoomAtEveryRate)
 {
     setParameter (processor, "spaceMode", 3.0f);
-    processor.setRateAndBufferSizeDetails (96000.0, 512);
-    const double at96k = processor.getTailLengthSeconds();
-    processor.setRateAndBufferSizeDetails (22050.0, 512);
-    const double at22k = processor.getTailLengthSeconds();
-    EXPECT_GT (at22k, at96k);
-    EXPECT_LE (measuredTail (processor, 22050.0, at22k + 1.0), at22k);
+    const auto reportedAt = [this] (double rate) {
+        processor.setRateAndBufferSizeDetails (rate, 512);
+        return processor.getTailLengthSeconds();
+    };
+    const double at48k = reportedAt (48000.0), at44k = reportedAt (44100.0);
+    EXPECT_GT (at44k, at48k);
+    for (const double rate : { 32000.0, 50000.0, 64000.0, 96000.0, 192000.0 })
+        EXPECT_NEAR (reportedAt (rate), at48k, 1.0e-9 * at48k) << rate << " Hz";
+    for (const double rate : { 22050.0, 88200.0, 176400.0 })
+        EXPECT_NEAR (reportedAt (rate), at44k, 1.0e-9 * at44k) << rate << " Hz";
+
+    for (const double rate : { 22050.0, 96000.0 })
+    {
+        const double reported = reportedAt (rate);
+        EXPECT_LE (measuredTail (processor, rate, reported + 1.0), reported) << rate << " Hz";
+    }
 }
 
 // From 52.6 % feedback the resonator's loop gain reaches one: its ringing never ends.

@@ -2,12 +2,15 @@
 // a DAW would, rather than the classes they are made of.
 #include "plugin/PluginProcessor.h"
 #include "presets/PresetManager.h"
+#include "../HallAlone.h"
+#include "../OctaveBands.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
 #include <limits>
+#include <map>
 
 namespace
 {
@@ -161,6 +164,40 @@ TEST_P (HostedVst3Test, ReportsTheTailOfItsSettings)
     setBoth ("wavesFeedback", 0.8f);
     EXPECT_EQ (instance->getTailLengthSeconds(), std::numeric_limits<double>::infinity());
     instance->releaseResources();
+}
+
+// A project moved from 48 to 96 kHz keeps its room: the host prepares the same
+// instance at the new rate, and "Long" decays in every band as it did.
+TEST_P (HostedVst3Test, TheRoomDecaysAt96kHzAsAt48kHz)
+{
+    QMMorvekUnderwaterEffectAudioProcessor local;   // for the values' normalised form
+    for (const auto& [id, value] : hallAlone (3))
+        for (auto* p : instance->getParameters())
+            if (p->getName (100) == parameterSpec (id).name)
+                p->setValueNotifyingHost (local.apvts.getParameter (id)->convertTo0to1 (value));
+
+    std::map<double, double> t30At48k;
+    for (const double rate : { 48000.0, 96000.0 })
+    {
+        instance->setPlayConfigDetails (2, 2, rate, 512);
+        instance->prepareToPlay (rate, 512);
+        juce::MidiBuffer midi;
+        const auto response = octave_bands::clickResponse (rate, 512, 1.0, [&] (float* left, float* right, int frames) {
+            float* channels[] { left, right };
+            juce::AudioBuffer<float> block (channels, 2, frames);
+            instance->processBlock (block, midi);
+        });
+        instance->releaseResources();
+
+        for (const double hz : { 250.0, 500.0, 1000.0, 2000.0, 4000.0 })
+        {
+            const double t30 = octave_bands::t30Seconds (octave_bands::bandEnergy (response, hz, rate), rate);
+            if (rate == 48000.0)
+                t30At48k[hz] = t30;
+            else
+                EXPECT_LE (std::abs (t30 / t30At48k[hz] - 1.0), 0.1) << hz << " Hz band: T30 " << t30 << " s, at 48 kHz " << t30At48k[hz] << " s";
+        }
+    }
 }
 
 // A factory preset file, applied as a VST3 host applies one, gives the preset's

@@ -42,7 +42,7 @@ void MorvekUnderwaterEffect::prepare (double newSampleRate, int maxBlockSize, in
     preDelay.setMaximumDelayInSamples ((int) (sampleRate * 0.25) + 4);
     preDelay.prepare (spec);
 
-    reverb.prepare (maxBlockSize);
+    reverb.prepare (sampleRate);
 
     console.prepare (sampleRate);
 
