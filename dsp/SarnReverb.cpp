@@ -13,8 +13,6 @@ constexpr float outputTrim = 0.9999285f;
 // The output's first-order low-pass as designed for a 48 kHz host.
 constexpr float lowPassA = -0.31268185f, lowPassB = 0.3502225f, lowPassC = 0.33709568f;
 
-using LaneIndices = int __attribute__ ((vector_size (4 * sizeof (int))));
-
 // Each section's coefficient for path A in lanes 0 and 1, for path B in lanes
 // 2 and 3: the emphasised pair's half-band, over 106 dB down from 0.3 of its
 // input rate, and a plain one over 62 dB down from 0.375.
@@ -24,15 +22,16 @@ const std::array<StereoLanes, 4> pairCoefficients { StereoLanes { 0.03583279f, 0
                                                     StereoLanes { 0.8271248f, 0.8271248f, 0.9415031f, 0.9415031f } };
 const std::array<StereoLanes, 1> plainCoefficients { StereoLanes { 0.13803f, 0.13803f, 0.58469f, 0.58469f } };
 
-// Left and right of a in lanes 0 and 1, of b in lanes 2 and 3.
+// Left and right of a in lanes 0 and 1, of b in lanes 2 and 3 (a shuffle both GCC
+// and clang know).
 StereoLanes side (StereoLanes a, StereoLanes b) noexcept
 {
-    return __builtin_shuffle (a, b, LaneIndices { 0, 1, 4, 5 });
+    return __builtin_shufflevector (a, b, 0, 1, 4, 5);
 }
 
 StereoLanes upperLanes (StereoLanes x) noexcept
 {
-    return __builtin_shuffle (x, LaneIndices { 2, 3, 2, 3 });
+    return __builtin_shufflevector (x, x, 2, 3, 2, 3);
 }
 
 // Path A plus path B in lanes 0 and 1; the other two lanes are never read.
