@@ -79,7 +79,7 @@ void waves (benchmark::State& state)
     for (const auto& [setting, value] : { std::pair { EngineSetting::wavesMode, 2.0f }, { EngineSetting::wavesRate, 0.4f },
                                           { EngineSetting::wavesFeedback, 50.0f }, { EngineSetting::wavesSpread, (float) state.range (0) } })
         settings[setting] = value;
-    clock.retarget (settings);
+    clock.retarget (settings, {});
     stage.settle (settings);
     juce::AudioBuffer<float> output (2, blockSize);
     timeBlocks (state, [&] (juce::AudioBuffer<float>& buffer) {

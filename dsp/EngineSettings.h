@@ -10,10 +10,12 @@
 enum class EngineSetting
 {
     wavesMode, wavesRate, wavesDepth, wavesFeedback, wavesSpread, cutoffHz, resonance,
-    slope, lfoShape, lfoRate, lfoDepth, spaceMode, preDelayMs, damp, tone, wet
+    slope, lfoShape, lfoRate, lfoDepth, spaceMode, preDelayMs, damp, tone, wet,
+    // A cycle locked to the song, in quarter notes; 0 runs at the rate in hertz.
+    lfoCycleQuarters, swellCycleQuarters
 };
 
-inline constexpr int numEngineSettings = (int) EngineSetting::wet + 1;
+inline constexpr int numEngineSettings = (int) EngineSetting::swellCycleQuarters + 1;
 
 // Written from any thread, read by the audio thread; one atomic per setting.
 class EngineSettings

@@ -26,7 +26,7 @@ void MorvekUnderwaterEffect::settleSettings()
     stages.settle (settings);
 }
 
-void MorvekUnderwaterEffect::process (juce::AudioBuffer<float>& buffer)
+void MorvekUnderwaterEffect::process (juce::AudioBuffer<float>& buffer, const SongTime& song)
 {
     const int numSamples = buffer.getNumSamples();
     // The stages keep state for eight channels; accepted layouts never exceed two.
@@ -34,7 +34,7 @@ void MorvekUnderwaterEffect::process (juce::AudioBuffer<float>& buffer)
     if (numSamples == 0 || channels == 0)
         return;
 
-    clock.retarget (settings);
+    clock.retarget (settings, song);
     stages.retarget (settings);
     if (restGate.staysAtRest (buffer, numSamples, channels))
     {

@@ -11,6 +11,7 @@
 #include "PhaseClock.h"
 #include "RestGate.h"
 #include "SettingGlides.h"
+#include "SongTime.h"
 #include "WavesStage.h"
 
 // The whole underwater effect between the processor's input gain and its
@@ -24,6 +25,8 @@
 // away, it rests: the stages' memories are cleared and it gives the console's
 // floor alone, at a fraction of the cost, until input returns. The LFO, the
 // swell and the random sequence move on as if it had run.
+// The LFO and the swell run at their rates, or at cycles of the song's quarter
+// notes (lfoCycleQuarters, swellCycleQuarters), locked to its position while it plays.
 class MorvekUnderwaterEffect
 {
 public:
@@ -46,8 +49,9 @@ public:
     // Infinite where the waves sustain themselves.
     double tailSeconds (double rate, float gainAboveUnityDb) const noexcept;
 
-    // Audio thread: processes the processor's wet copy in place. Allocates nothing.
-    void process (juce::AudioBuffer<float>& buffer);
+    // Audio thread: processes the processor's wet copy in place, the song
+    // standing where it says at its first sample. Allocates nothing.
+    void process (juce::AudioBuffer<float>& buffer, const SongTime& song = {});
 
     // Resting is allowed unless told otherwise; forbidden, a resting engine wakes at the next block.
     void allowResting (bool allowed) noexcept { restGate.allow (allowed); }
@@ -64,11 +68,12 @@ public:
     const DepthFilter& getDepthFilter() const noexcept { return depth.getFilter(); }
     const quillmere::ConcertHall& getHall() const noexcept { return hall.getHall(); }
     float getLfoPhase() const noexcept { return clock.getLfoPhase(); }
+    float getSwellPhase() const noexcept { return clock.getSwellPhase(); }
     float getWavesResonatorOutput (size_t channel) const noexcept { return waves.getResonatorOutput (channel); }
     float getRandomHold() const noexcept { return clock.getRandomHold(); }
 
     // What a new engine holds until the processor writes its settings.
-    static constexpr float initialSettings[] { 0, 1.0f, 50.0f, 0, 50.0f, 600.0f, 30.0f, 1, 0, 0.5f, 50.0f, 2, 0, 50.0f, 0, 35.0f };
+    static constexpr float initialSettings[] { 0, 1.0f, 50.0f, 0, 50.0f, 600.0f, 30.0f, 1, 0, 0.5f, 50.0f, 2, 0, 50.0f, 0, 35.0f, 0, 0 };
     EngineSettings settings { initialSettings };
 
 private:

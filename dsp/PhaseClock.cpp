@@ -12,56 +12,55 @@ void PhaseClock::prepare (double newSampleRate, int maxBlockSize)
 
 void PhaseClock::reset() noexcept
 {
-    lfoPhase = randomHold = swellPhase = 0.0f;
+    lfo.reset();
+    swell.reset();
+    randomHold = 0.0f;
+    hasRun = false;
 }
 
-// Each rate in double, the increment in float, as the phases add it up.
-void PhaseClock::retarget (const EngineSettings& settings) noexcept
+void PhaseClock::retarget (const EngineSettings& settings, const SongTime& song) noexcept
 {
-    lfoIncrement = (float) (settings.get (EngineSetting::lfoRate) / sampleRate);
-    swellIncrement = (float) (settings.get (EngineSetting::wavesRate) / sampleRate);
+    lfo.retarget (settings.get (EngineSetting::lfoRate), settings.get (EngineSetting::lfoCycleQuarters), song, sampleRate);
+    swell.retarget (settings.get (EngineSetting::wavesRate), settings.get (EngineSetting::swellCycleQuarters), song, sampleRate);
 }
 
 void PhaseClock::run (int numSamples) noexcept
 {
     assert (numSamples <= (int) lfoPhaseAt.size());
-    advance<true> (numSamples);
+    advance<true> (numSamples, hasRun);
 }
 
 void PhaseClock::skip (int numSamples) noexcept
 {
-    advance<false> (numSamples);
+    advance<false> (numSamples, false);
 }
 
 // On plain locals, so that the loop keeps them in registers.
 template <bool keep>
-void PhaseClock::advance (int numSamples) noexcept
+void PhaseClock::advance (int numSamples, bool glideJumps) noexcept
 {
-    float lfo = lfoPhase, held = randomHold, swell = swellPhase;
-    const float lfoStep = lfoIncrement, swellStep = swellIncrement;
+    hasRun = true;
+    auto lfoNow = lfo, swellNow = swell;
+    lfoNow.begin (glideJumps);
+    swellNow.begin (glideJumps);
+    float held = randomHold;
     for (int i = 0; i < numSamples; ++i)
     {
+        const float lfoPhase = lfoNow.next();
+        const float swellPhase = swellNow.next();
         if constexpr (keep)
         {
-            lfoPhaseAt[(size_t) i] = lfo;
+            lfoPhaseAt[(size_t) i] = lfoPhase;
             heldRandomAt[(size_t) i] = held;
-            swellPhaseAt[(size_t) i] = swell;
+            swellPhaseAt[(size_t) i] = swellPhase;
         }
-
-        const float previousLfo = lfo;
-        lfo += lfoStep;
-        if (lfo >= 1.0f)
-            lfo -= 1.0f;
         // A new sample-and-hold value every LFO cycle, whatever the shape, so the
-        // sequence does not depend on when the random shape was chosen.
-        if (lfo < previousLfo)
+        // sequence does not depend on when the random shape was chosen. A phase
+        // gliding back over a cycle's start draws none.
+        if (lfoPhase - lfoNow.current() > 0.5f)
             held = random.nextFloat() * 2.0f - 1.0f;
-
-        swell += swellStep;
-        if (swell >= 1.0f)
-            swell -= 1.0f;
     }
-    lfoPhase = lfo;
+    lfo = lfoNow;
+    swell = swellNow;
     randomHold = held;
-    swellPhase = swell;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "ClockPhase.h"
 #include "EngineSettings.h"
+#include "SongTime.h"
 
 #include <juce_core/juce_core.h>
 
@@ -17,18 +19,21 @@ public:
 
     void prepare (double newSampleRate, int maxBlockSize);
     // Both phases and the held value back to 0; the random sequence goes on.
+    // The next block's phases land on the song's at once.
     void reset() noexcept;
 
     // The random LFO shape draws from a generator seeded anew for every instance;
     // an offline render fixes the seed so that it can be repeated exactly.
     void seedRandom (juce::int64 seed) { random.setSeed (seed); }
 
-    // Audio thread, once per block, resting or not: the rates.
-    void retarget (const EngineSettings& settings) noexcept;
+    // Audio thread, once per block, resting or not: the rates, or the cycles
+    // locked to the song and where the song stands.
+    void retarget (const EngineSettings& settings, const SongTime& song) noexcept;
 
     // Audio thread: the next samples, each one's phases kept for the stages.
     void run (int numSamples) noexcept;
-    // Audio thread: moves on as run would, keeping nothing.
+    // Audio thread: moves on as run would, keeping nothing. A jump of the song
+    // lands at once: a resting engine has nothing to glide.
     void skip (int numSamples) noexcept;
 
     // Sample by sample, of the block run last.
@@ -37,16 +42,18 @@ public:
     const float* swellPhases() const noexcept { return swellPhaseAt.data(); }
 
     // Where the next block starts.
-    float getLfoPhase() const noexcept { return lfoPhase; }
+    float getLfoPhase() const noexcept { return lfo.current(); }
+    float getSwellPhase() const noexcept { return swell.current(); }
     float getRandomHold() const noexcept { return randomHold; }
 
 private:
     template <bool keep>
-    void advance (int numSamples) noexcept;
+    void advance (int numSamples, bool glideJumps) noexcept;
 
     double sampleRate = 44100.0;
-    float lfoIncrement = 0.0f, swellIncrement = 0.0f;
-    float lfoPhase = 0.0f, randomHold = 0.0f, swellPhase = 0.0f;
+    ClockPhase lfo, swell;
+    float randomHold = 0.0f;
+    bool hasRun = false;
     juce::Random random;
     std::vector<float> lfoPhaseAt, heldRandomAt, swellPhaseAt;
 };

@@ -33,7 +33,47 @@ double glideSecondsOf (const char* id)
     return parameterSpec (id).glideMs * 0.001;
 }
 
-std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParameterSpec& spec)
+// The row whose time a division sets, if any.
+const ParameterSpec* timeLockedBy (const ParameterSpec& division)
+{
+    for (const auto& spec : kParameterTable)
+        if (spec.tempoLock && ! spec.tempoLock->cycleSetting && juce::String (spec.tempoLock->divisionId) == division.id)
+            return &spec;
+    return nullptr;
+}
+
+// The time a division lasts at the tempo, within the range of the time it sets.
+float lockedTime (const ParameterSpec& time, int division, double beatsPerMinute)
+{
+    const auto& divisions = parameterSpec (time.tempoLock->divisionId);
+    const auto index = (size_t) juce::jlimit (0, divisions.numChoices() - 1, division);
+    const double milliseconds = quarterNotesOf (divisions.choices[index]) * 60000.0 / beatsPerMinute;
+    return (float) juce::jlimit ((double) time.start, (double) time.end, milliseconds);
+}
+
+// A division that would take its time past the range says where it stops:
+// "1/8 (held at 250 ms)"; the text before the bracket reads back.
+std::unique_ptr<juce::AudioParameterChoice> makeChoice (const juce::ParameterID& id, const ParameterSpec& spec,
+                                                          const juce::StringArray& entries, const SongFollower& song)
+{
+    const auto* time = timeLockedBy (spec);
+    auto attributes = juce::AudioParameterChoiceAttributes()
+                          .withStringFromValueFunction ([entries, time, &song] (int index, int) {
+                              const auto text = entries[index];
+                              if (time == nullptr)
+                                  return text;
+                              const double wanted = quarterNotesOf (entries[index].toRawUTF8()) * 60000.0 / song.beatsPerMinute();
+                              if (wanted <= time->end)
+                                  return text;
+                              return text + " (held at " + fmtMs (lockedTime (*time, index, song.beatsPerMinute())) + ")";
+                          })
+                          .withValueFromStringFunction ([entries] (const juce::String& text) {
+                              return entries.indexOf (text.upToFirstOccurrenceOf (" (", false, false).trim());
+                          });
+    return std::make_unique<juce::AudioParameterChoice> (id, spec.name, entries, (int) spec.defaultValue, attributes);
+}
+
+std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParameterSpec& spec, const SongFollower& song)
 {
     const juce::ParameterID id { spec.id, parameterVersion };
     if (spec.text == ValueText::onOff)
@@ -43,7 +83,7 @@ std::unique_ptr<juce::RangedAudioParameter> makeParameter (const ParameterSpec& 
         juce::StringArray entries;
         for (int i = 0; i < spec.numChoices(); ++i)
             entries.add (spec.choices[(size_t) i]);
-        return std::make_unique<juce::AudioParameterChoice> (id, spec.name, entries, (int) spec.defaultValue);
+        return makeChoice (id, spec, entries, song);
     }
     return std::make_unique<juce::AudioParameterFloat> (
         id, spec.name, juce::NormalisableRange<float> { spec.start, spec.end, spec.interval, spec.skew }, spec.defaultValue,
@@ -55,7 +95,7 @@ QMMorvekUnderwaterEffectAudioProcessor::QMMorvekUnderwaterEffectAudioProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts (*this, nullptr, stateType, createParameterLayout())
+      apvts (*this, nullptr, stateType, createParameterLayout (song))
 {
     onGain.setCurrentAndTargetValue (0.0f);
 
@@ -67,11 +107,11 @@ QMMorvekUnderwaterEffectAudioProcessor::QMMorvekUnderwaterEffectAudioProcessor()
     outputValue = reader ("output");
     mixValue = reader ("mix");
 
-    size_t next = 0;
     for (const auto& spec : kParameterTable)
         if (spec.drives)
-            engineReaders[next++] = { reader (spec.id), &spec };
-    jassert (next == engineReaders.size());
+            engineReaders.push_back ({ &spec, reader (spec.id),
+                                       spec.tempoLock ? reader (spec.tempoLock->switchId) : FiniteReader(),
+                                       spec.tempoLock ? reader (spec.tempoLock->divisionId) : FiniteReader() });
 
     engine.setGlideSeconds (engineGlideSeconds());
     updateParameters();
@@ -83,11 +123,11 @@ QMMorvekUnderwaterEffectAudioProcessor::~QMMorvekUnderwaterEffectAudioProcessor(
         apvts.removeParameterListener (spec.id, this);
 }
 
-juce::AudioProcessorValueTreeState::ParameterLayout QMMorvekUnderwaterEffectAudioProcessor::createParameterLayout()
+juce::AudioProcessorValueTreeState::ParameterLayout QMMorvekUnderwaterEffectAudioProcessor::createParameterLayout (const SongFollower& song)
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     for (const auto& spec : kParameterTable)
-        layout.add (makeParameter (spec));
+        layout.add (makeParameter (spec, song));
     return layout;
 }
 
@@ -124,6 +164,7 @@ void QMMorvekUnderwaterEffectAudioProcessor::prepareToPlay (double sampleRate, i
     frameGains.setSize (3, samplesPerBlock, false, false, true);
 
     preparedBlockSize = samplesPerBlock;
+    preparedRate = sampleRate;
     startAtValuesOnNextBlock = true;
 }
 
@@ -194,6 +235,13 @@ void QMMorvekUnderwaterEffectAudioProcessor::processBlock (juce::AudioBuffer<flo
     // Values a host sets before the first block after preparing or a reset
     // (an LV2 host sends them with it) are where the sound starts, not glides;
     // "On" still crossfades.
+    const auto blockSong = song.startBlock (getPlayHead(), numSamples, preparedRate);
+    if (blockSong.beatsPerMinute != appliedTempo)
+    {
+        appliedTempo = blockSong.beatsPerMinute;
+        updateParameters();
+    }
+
     const bool firstBlock = startAtValuesOnNextBlock.exchange (false);
     if (firstBlock)
         engine.settleSettings();
@@ -204,7 +252,7 @@ void QMMorvekUnderwaterEffectAudioProcessor::processBlock (juce::AudioBuffer<flo
     {
         juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), channels, start,
                                         juce::jmin (preparedBlockSize, numSamples - start));
-        processFrame (piece);
+        processFrame (piece, blockSong.advancedBy (start, preparedRate));
     }
 
     float peak = 0.0f;
@@ -217,7 +265,7 @@ void QMMorvekUnderwaterEffectAudioProcessor::processBlock (juce::AudioBuffer<flo
 
 // The frame around the engine, on a piece no longer than prepared. The gains
 // are taken per sample only while they glide or the switch ramps.
-void QMMorvekUnderwaterEffectAudioProcessor::processFrame (juce::AudioBuffer<float>& buffer)
+void QMMorvekUnderwaterEffectAudioProcessor::processFrame (juce::AudioBuffer<float>& buffer, const SongTime& pieceSong)
 {
     const int numSamples = buffer.getNumSamples();
     const bool gliding = inputGain.isGliding() || outputGain.isGliding() || mixAmount.isGliding();
@@ -240,7 +288,7 @@ void QMMorvekUnderwaterEffectAudioProcessor::processFrame (juce::AudioBuffer<flo
         buffer.applyGain (inputGain.getTarget());
     wetCopy.makeCopyOf (buffer, true);
     if (wetCopy.getNumChannels() > 0)
-        engine.process (wetCopy);
+        engine.process (wetCopy, pieceSong);
 
     const int numChannels = juce::jmin (getTotalNumOutputChannels(), buffer.getNumChannels());
     if (onGain.isSmoothing() || gliding)
@@ -314,8 +362,28 @@ SettingGlides::Seconds QMMorvekUnderwaterEffectAudioProcessor::engineGlideSecond
 
 void QMMorvekUnderwaterEffectAudioProcessor::updateParameters()
 {
-    for (const auto& [value, spec] : engineReaders)
-        applyEngineSetting (engine, *spec, value.load());
+    const double beatsPerMinute = song.beatsPerMinute();
+    for (const auto& each : engineReaders)
+        applyEngineReader (each, beatsPerMinute);
+}
+
+// While its switch is on, a rate's cycle is the division's length in quarter
+// notes and its hertz go unheard; a time is the division's length at the tempo.
+void QMMorvekUnderwaterEffectAudioProcessor::applyEngineReader (const EngineReader& each, double beatsPerMinute)
+{
+    const auto& spec = *each.spec;
+    const bool locked = spec.tempoLock && each.lockSwitch.load() >= 0.5f;
+    if (spec.tempoLock && spec.tempoLock->cycleSetting)
+    {
+        const auto& divisions = parameterSpec (spec.tempoLock->divisionId);
+        const auto index = (size_t) juce::jlimit (0, divisions.numChoices() - 1, (int) each.division.load());
+        engine.settings[*spec.tempoLock->cycleSetting].store (locked ? (float) quarterNotesOf (divisions.choices[index]) : 0.0f,
+                                                              std::memory_order_relaxed);
+    }
+    if (locked && ! spec.tempoLock->cycleSetting)
+        engine.settings[*spec.drives].store (lockedTime (spec, (int) each.division.load(), beatsPerMinute), std::memory_order_relaxed);
+    else
+        applyEngineSetting (engine, spec, each.value.load());
 }
 
 void QMMorvekUnderwaterEffectAudioProcessor::parameterChanged (const juce::String&, float)

@@ -4,6 +4,7 @@
 #include "presets/MidiLearnManager.h"
 #include "presets/PresetManager.h"
 #include "ParameterTable.h"
+#include "SongFollower.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -51,10 +52,12 @@ public:
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+    // A tempo-locked time's text says where the tempo would take it past its range.
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout (const SongFollower& song);
 
-    // Copies the parameters that drive the engine into its settings.
-    // Runs on whichever thread changed a parameter.
+    // Copies the parameters that drive the engine into its settings, those
+    // locked to the tempo as the song's last tempo sets them. Runs on whichever
+    // thread changed a parameter, and on the audio thread when the tempo moves.
     void updateParameters();
 
     // Stores a parameter's value, in its own unit, into the engine setting it drives, if any.
@@ -71,6 +74,7 @@ public:
     // presets): it sets the sound and the current preset, not the mappings.
     static constexpr const char* hostPresetKey = "hostPreset";
 
+    SongFollower song;   // before the parameters, whose texts read its tempo
     juce::AudioProcessorValueTreeState apvts;
     MorvekUnderwaterEffect engine;
     std::atomic<float> outputLevel { 0.0f };   // for the editor's glow
@@ -106,12 +110,13 @@ private:
     };
 
     void parameterChanged (const juce::String& parameterID, float newValue) override;
-    void processFrame (juce::AudioBuffer<float>& piece);
+    void processFrame (juce::AudioBuffer<float>& piece, const SongTime& pieceSong);
     void targetFrameGains (bool startThere);
     float onTarget() const;
     FiniteReader reader (const juce::String& parameterID) const;
 
     int preparedBlockSize = 0;
+    double preparedRate = 44100.0;
     int preparedChannels = 0;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> onGain;
     Glide inputGain, outputGain, mixAmount;   // linear gains
@@ -121,8 +126,17 @@ private:
     // copies, or for the frame's gains while they glide.
     juce::AudioBuffer<float> bypassCopy, wetCopy, frameGains;
 
+    // A parameter that drives the engine, and for one the tempo can set, its switch and division.
+    struct EngineReader
+    {
+        const ParameterSpec* spec;
+        FiniteReader value, lockSwitch, division;
+    };
+    void applyEngineReader (const EngineReader& reader, double beatsPerMinute);
+
     FiniteReader onValue, inputValue, outputValue, mixValue;
-    std::array<std::pair<FiniteReader, const ParameterSpec*>, numEngineSettings> engineReaders;
+    std::vector<EngineReader> engineReaders;   // made in the constructor, read by every thread
+    double appliedTempo = SongFollower::defaultBeatsPerMinute;   // audio thread
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QMMorvekUnderwaterEffectAudioProcessor)
 };

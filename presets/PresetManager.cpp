@@ -150,8 +150,19 @@ float heldValue (const juce::RangedAudioParameter& parameter)
     return parameter.convertFrom0to1 (parameter.getValue());
 }
 
+bool namesParameter (const juce::ValueTree& values, const char* id)
+{
+    if (values.hasProperty (id))
+        return true;
+    for (const auto& child : values)
+        if (child.hasType (paramType) && child.getProperty ("id").toString() == id)
+            return true;
+    return false;
+}
+
 // Root attributes first, then "PARAM" children, so a child wins over an
-// attribute; parameters the document does not name keep their values.
+// attribute; parameters the document does not name keep their values, but for
+// those older presets lack, which take their defaults.
 void setNamedParameters (juce::AudioProcessorValueTreeState& apvts, const juce::ValueTree& values, std::vector<ChangedParameter>& changed)
 {
     const auto setParameter = [&apvts, &changed] (const juce::String& parameterID, const juce::var& value) {
@@ -174,6 +185,10 @@ void setNamedParameters (juce::AudioProcessorValueTreeState& apvts, const juce::
     for (const auto& child : values)
         if (child.hasType (paramType))
             setParameter (child.getProperty ("id").toString(), child.getProperty ("value"));
+
+    for (const auto& spec : kParameterTable)
+        if (spec.absentFromOlderPresets && ! namesParameter (values, spec.id))
+            setParameter (spec.id, spec.defaultValue);
 }
 
 // Every parameter takes what the framework's restore would give it: the value

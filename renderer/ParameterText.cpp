@@ -1,7 +1,9 @@
 #include "ParameterText.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -166,9 +168,12 @@ std::optional<ParameterText::Setting> ParameterText::parse (const juce::String& 
 
 juce::String ParameterText::listAll()
 {
+    int idWidth = 0;
+    for (const auto& spec : kParameterTable)
+        idWidth = std::max (idWidth, (int) std::strlen (spec.id) + 1);
     juce::String listing;
     for (const auto& spec : kParameterTable)
-        listing << juce::String (spec.id).paddedRight (' ', 15) << juce::String (spec.name) + ": " << valuesOf (spec)
+        listing << juce::String (spec.id).paddedRight (' ', idWidth) << juce::String (spec.name) + ": " << valuesOf (spec)
                 << "; default " << defaultOf (spec) << "\n";
     return listing;
 }

@@ -92,7 +92,7 @@ protected:
     {
         const auto document = documentOf (block);
         const auto* last = document != nullptr ? document->getChildElement (document->getNumChildElements() - 1) : nullptr;
-        if (last == nullptr || ! last->hasTagName ("MIDI_MAPPINGS") || document->getNumChildElements() != 21)
+        if (last == nullptr || ! last->hasTagName ("MIDI_MAPPINGS") || document->getNumChildElements() != numParameters + 1)
             return "broken";
         juce::String list;
         for (const auto* map : last->getChildIterator())

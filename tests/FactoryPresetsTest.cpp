@@ -43,9 +43,12 @@ TEST (FactoryPresetsTest, EveryPresetKeepsTheFactoryShape)
         const auto xml = presetDocument (index);
         ASSERT_NE (xml, nullptr) << index;
         SCOPED_TRACE (catalogue()[(size_t) index].name);
-        ASSERT_EQ (xml->getNumAttributes(), (int) kParameterTable.size());
-        for (int a = 0; a < (int) kParameterTable.size(); ++a)
-            EXPECT_EQ (xml->getAttributeName (a), juce::String (kParameterTable[(size_t) a].id));
+        // Made before tempo sync: the parameters it added are absent, so they take their defaults.
+        int attribute = 0;
+        for (const auto& spec : kParameterTable)
+            if (! spec.absentFromOlderPresets)
+                EXPECT_EQ (xml->getAttributeName (attribute++), juce::String (spec.id));
+        EXPECT_EQ (xml->getNumAttributes(), attribute);
 
         const double mix = xml->getDoubleAttribute ("mix");
         EXPECT_TRUE (mix == 80 || mix == 85 || mix == 90 || mix == 100) << mix;

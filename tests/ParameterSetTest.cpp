@@ -84,11 +84,17 @@ const ParameterCase parameterTable[] {
     { "damp", "Damp", 0, 100, 50, "50.0 %" },
     { "tone", "Tone", -100, 100, 40, "40.0 %" },
     { "wet", "Wet", 0, 100, 35, "35.0 %" },
+    { "lfoSync", "LFO Sync", 0, 1, 0, "Off" },
+    { "lfoDivision", "LFO Division", 0, 16, 7, "1/4" },
+    { "wavesSync", "Waves Sync", 0, 1, 0, "Off" },
+    { "wavesDivision", "Waves Division", 0, 16, 3, "1/1" },
+    { "preDelaySync", "Pre-Delay Sync", 0, 1, 0, "Off" },
+    { "preDelayDivision", "Pre-Delay Division", 0, 7, 4, "1/16" },
 };
 
 using ParameterSetTest = ProcessorFixture;
 
-TEST_F (ParameterSetTest, HostSeesTwentyParametersInOrderWithTheirDefaults)
+TEST_F (ParameterSetTest, HostSeesEveryParameterInOrderWithItsDefault)
 {
     const auto& parameters = processor.getParameters();
     ASSERT_EQ (parameters.size(), (int) std::size (parameterTable));

@@ -94,12 +94,26 @@ TEST_F (StatePersistenceTest, ARoundTripRestoresValuesMappingsAndPresetIndex)
     EXPECT_EQ (mappings[0].param, "mix");
     EXPECT_EQ (mappings[1].cc, 74);
     EXPECT_EQ (mappings[1].ch, 16);
-    for (const auto& spec : kParameterTable)   // the engine follows the restored values
-        if (spec.drives)
+    // The engine follows the restored values; every tempo lock is on, at the 120 BPM of no host.
+    const auto valueOf = [&restored] (const char* id) { return restored.apvts.getRawParameterValue (id)->load(); };
+    for (const auto& spec : kParameterTable)
+    {
+        if (! spec.drives)
+            continue;
+        SCOPED_TRACE (spec.id);
+        if (! spec.tempoLock)
         {
-            EXPECT_FLOAT_EQ (restored.engine.settings.get (*spec.drives),
-                             spec.engineValue (restored.apvts.getRawParameterValue (spec.id)->load())) << spec.id;
+            EXPECT_FLOAT_EQ (restored.engine.settings.get (*spec.drives), spec.engineValue (valueOf (spec.id)));
+            continue;
         }
+        ASSERT_GE (valueOf (spec.tempoLock->switchId), 0.5f);
+        const auto& divisions = parameterSpec (spec.tempoLock->divisionId);
+        const double quarters = quarterNotesOf (divisions.choices[(size_t) valueOf (divisions.id)]);
+        if (spec.tempoLock->cycleSetting)
+            EXPECT_FLOAT_EQ (restored.engine.settings.get (*spec.tempoLock->cycleSetting), (float) quarters);
+        else
+            EXPECT_FLOAT_EQ (restored.engine.settings.get (*spec.drives), (float) (quarters * 500.0));
+    }
 }
 
 TEST_F (StatePersistenceTest, SavedDocumentEndsWithTheMappingsAndKeepsUnknownContent)

@@ -490,6 +490,8 @@ std::string presetFileText (const Preset& p)
     for (size_t i = 0; i < kParameterTable.size(); ++i)
     {
         const auto& spec = kParameterTable[i];
+        if (spec.absentFromOlderPresets)
+            continue;
         const auto text = spec.isWholeNumber() ? std::to_string ((int) p.at (i)) : fixedPoint (p.at (i));
         line += std::string (" ") + spec.id + "=\"" + text + "\"";
     }
@@ -502,7 +504,8 @@ size_t zeroFileSize()
 {
     Preset zeros;
     for (const auto& spec : kParameterTable)
-        zeros[spec.id] = 0;
+        if (! spec.absentFromOlderPresets)
+            zeros[spec.id] = 0;
     return presetFileText (zeros).size();
 }
 
