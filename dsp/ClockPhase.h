@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-// One phase of the clock, in cycles. It runs at a rate of its own, or at a cycle
+// One phase of the clock, in cycles. It runs freely at a rate of its own, or at a cycle
 // of the song's quarter notes; while the song plays, such a cycle is a function
 // of the song's position, so that a bar sounds the same however it was reached.
 // A jump of the position (a locate, a loop, the transport starting) moves it to
@@ -20,28 +20,32 @@ public:
     // Once per block: free at hz, or at cycleQuarters (> 0) of the song.
     void retarget (double hz, double cycleQuarters, const SongTime& song, double sampleRate) noexcept
     {
-        locked = cycleQuarters > 0.0 && song.playingAtQuarter.has_value();
-        if (cycleQuarters > 0.0)
+        free = ! (cycleQuarters > 0.0);
+        locked = ! free && song.playingAtQuarter.has_value();
+        if (free)
         {
-            songStep = song.beatsPerMinute / 60.0 / cycleQuarters / sampleRate;
-            increment = (float) songStep;
-            songCycles = locked ? *song.playingAtQuarter / cycleQuarters : 0.0;
+            increment = (float) (hz / sampleRate);
         }
         else
         {
-            increment = (float) (hz / sampleRate);
+            songStep = song.beatsPerMinute / 60.0 / cycleQuarters / sampleRate;
+            if (locked)
+                songCycles = *song.playingAtQuarter / cycleQuarters;
         }
         glideSamples = (float) (jumpGlideSeconds * sampleRate);
     }
 
     // At the block's start: a locked phase far from the song's glides there, or
-    // lands at once when told not to glide (nothing is heard, or nothing ran before).
+    // lands at once when told not to glide (nothing is heard, or nothing ran
+    // before). A cycle of the song with the song standing runs on from where it
+    // is, counted as a locked one is, so that it keeps the tempo as exactly.
     void begin (bool glideJump) noexcept
     {
         sample = 0;
         if (! locked)
         {
             offset = offsetStep = 0.0f;
+            songCycles = phase;
             return;
         }
         const float songPhase = fractionOf (songCycles);
@@ -57,7 +61,7 @@ public:
     float next() noexcept
     {
         const float now = phase;
-        if (! locked)
+        if (free)
         {
             phase += increment;
             if (phase >= 1.0f)
@@ -92,7 +96,7 @@ private:
     static float wrapped (float difference) noexcept { return difference - std::floor (difference + 0.5f); }
 
     float phase = 0.0f, increment = 0.0f;
-    bool locked = false;
+    bool free = true, locked = false;
     double songCycles = 0.0, songStep = 0.0;
     int sample = 0;
     float offset = 0.0f, offsetStep = 0.0f, glideSamples = 1.0f;

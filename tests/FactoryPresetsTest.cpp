@@ -47,7 +47,9 @@ TEST (FactoryPresetsTest, EveryPresetKeepsTheFactoryShape)
         int attribute = 0;
         for (const auto& spec : kParameterTable)
             if (! spec.absentFromOlderPresets)
+            {
                 EXPECT_EQ (xml->getAttributeName (attribute++), juce::String (spec.id));
+            }
         EXPECT_EQ (xml->getNumAttributes(), attribute);
 
         const double mix = xml->getDoubleAttribute ("mix");
