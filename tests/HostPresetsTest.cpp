@@ -70,8 +70,8 @@ protected:
 };
 
 // Every factory preset, through both formats' files, on one instance that has
-// mappings of its own: the sound is the bar's for that preset, the bar names
-// it, and the mappings and the controller's effect survive every one.
+// mappings of its own and tempo sync on: the sound is the bar's for that
+// preset, the bar names it, and the mappings and the controller's effect survive every one.
 TEST_F (HostPresetsTest, EachPresetGivesItsFactorySoundAndKeepsTheMappings)
 {
     const auto catalogue = PresetManager::parseCatalogue (EmbeddedFile::find ("presets.json").asText());
@@ -99,7 +99,10 @@ TEST_F (HostPresetsTest, EachPresetGivesItsFactorySoundAndKeepsTheMappings)
 
         for (const auto* state : std::initializer_list<const juce::MemoryBlock*> { &lv2State, &vst3State })
         {
+            // Presets made before tempo sync set it off.
             set ("wet", 1.0f);
+            for (const char* id : { "lfoSync", "wavesSync", "preDelaySync" })
+                set (id, 1.0f);
             apply (*state);
             EXPECT_EQ (values (processor), values (reference));
             EXPECT_EQ ((int) processor.apvts.state.getProperty ("presetIndex", -1), (int) i);
