@@ -458,6 +458,10 @@ TEST_F (SyncToggleTest, ASwitchHandsItsControlBetweenTheRateAndTheDivision)
         editor->timerCallback();
         EXPECT_EQ (label.getText(), textOf (division, chosen)) << rate.id;
         EXPECT_EQ (editor->getRenderer().frameIndex[(size_t) i], FilmstripRenderer::frameIndexFor (slider)) << rate.id;
+        label.setText (textOf (division, 2.0f), juce::sendNotificationSync);   // a division typed in
+        EXPECT_EQ (value (lock.divisionId), 2.0f) << rate.id;
+        EXPECT_EQ (value (rate.id), rateValue) << rate.id;
+        moveTo (slider, 0.7);
 
         click (*toggle, lock.switchId);
         EXPECT_EQ (value (lock.switchId), 0.0f) << rate.id;
@@ -528,6 +532,37 @@ TEST_F (SyncToggleTest, AControlFollowsItsSwitchFromARestoredStateAndFromTheHost
     EXPECT_FLOAT_EQ ((float) slider.getValue(), 3.0f);
     moveTo (slider, 0.0);
     EXPECT_EQ (processor.apvts.getRawParameterValue ("lfoDivision")->load(), 12.0f);
+}
+
+// The host switching sync while the hand is on the control: the gesture begun
+// on the rate ends on the rate, and the control switches once let go.
+TEST_F (SyncToggleTest, ASwitchDuringADragWaitsForTheDragsEnd)
+{
+    auto editor = openEditor();
+    const int knob = controlOf ("lfoRate");
+    auto& slider = editor->getSlider (knob);
+    const auto mouse = [&slider] (juce::Point<float> position) {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys::leftButtonModifier, 0.0f,
+                                 0.0f, 0.0f, 0.0f, 0.0f, &slider, &slider, now, slider.getLocalBounds().getCentre().toFloat(), now, 1, false);
+    };
+    const auto indexOf = [this] (const char* id) { return processor.apvts.getParameter (id)->getParameterIndex(); };
+    GestureCounter gestures;
+    processor.addListener (&gestures);
+
+    const auto centre = slider.getLocalBounds().getCentre().toFloat();
+    slider.mouseDown (mouse (centre));
+    slider.mouseDrag (mouse (centre.translated (0.0f, -20.0f)));
+    set ("lfoSync", 1.0f);
+    editor->timerCallback();
+    EXPECT_EQ (slider.getMaximum(), (double) parameterSpec ("lfoRate").end) << "switched under the hand";
+    slider.mouseUp (mouse (centre.translated (0.0f, -20.0f)));
+    editor->timerCallback();
+    EXPECT_EQ (slider.getMaximum(), (double) parameterSpec ("lfoDivision").numChoices() - 1);
+    EXPECT_EQ (editor->getValueLabel (knob).getText(), processor.apvts.getParameter ("lfoDivision")->getCurrentValueAsText());
+    processor.removeListener (&gestures);
+    EXPECT_EQ (gestures.begun, std::vector<int> { indexOf ("lfoRate") });
+    EXPECT_EQ (gestures.ended, std::vector<int> { indexOf ("lfoRate") });
 }
 
 // The switch's artwork shows its state, drawn as a window opened afresh draws it.

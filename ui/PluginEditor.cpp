@@ -51,12 +51,14 @@ juce::RangedAudioParameter* QMMorvekUnderwaterEffectAudioProcessorEditor::parame
 
 // A switched control keeps its place and takes the other parameter's value.
 // The old attachment goes first: the new one sets the slider, which the old
-// one would write into the parameter it leaves.
+// one would write into the parameter it leaves. A control being dragged
+// switches once the drag is over (the timer sees to it), so that the gesture
+// it began on one parameter ends on that parameter.
 void QMMorvekUnderwaterEffectAudioProcessorEditor::attachControl (size_t index, bool synced)
 {
     const auto& parameter = getSliderSpecs()[index].parameter;
     const char* id = synced ? parameter.tempoLock->divisionId : parameter.id;
-    if (attachments[index] != nullptr && juce::String (shownIds[index]) == id)
+    if (attachments[index] != nullptr && (dragging[index] || juce::String (shownIds[index]) == id))
         return;
     attachments[index].reset();
     shownIds[index] = id;
@@ -441,6 +443,10 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::timerCallback()
     if (framesChanged)
         repaint();
 
+    for (size_t i = 0; i < syncToggles.size(); ++i)
+        if (syncToggles[i] != nullptr)
+            attachControl (i, syncToggles[i]->isOn());
+
     for (int i = 0; i < numControls; ++i)
         if (auto* parameter = parameterFor (i); parameter != nullptr && ! valueLabels[(size_t) i].isBeingEdited())
             valueLabels[(size_t) i].setText (parameter->getCurrentValueAsText(), juce::dontSendNotification);
@@ -454,13 +460,30 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::timerCallback()
     }
 }
 
+size_t QMMorvekUnderwaterEffectAudioProcessorEditor::indexOf (const juce::Slider* slider) const
+{
+    const auto found = std::find_if (sliders.begin(), sliders.end(), [slider] (const juce::Slider& s) { return &s == slider; });
+    return (size_t) std::distance (sliders.begin(), found);
+}
+
+void QMMorvekUnderwaterEffectAudioProcessorEditor::sliderDragStarted (juce::Slider* slider)
+{
+    if (const auto index = indexOf (slider); index < sliders.size())
+        dragging[index] = true;
+}
+
+void QMMorvekUnderwaterEffectAudioProcessorEditor::sliderDragEnded (juce::Slider* slider)
+{
+    if (const auto index = indexOf (slider); index < sliders.size())
+        dragging[index] = false;
+}
+
 // Repaints only the moved control and its shadow.
 void QMMorvekUnderwaterEffectAudioProcessorEditor::sliderValueChanged (juce::Slider* slider)
 {
-    const auto found = std::find_if (sliders.begin(), sliders.end(), [slider] (const juce::Slider& s) { return &s == slider; });
-    if (found == sliders.end())
+    const auto index = indexOf (slider);
+    if (index >= sliders.size())
         return;
-    const auto index = (size_t) std::distance (sliders.begin(), found);
     wantedFrameIndex[index] = FilmstripRenderer::frameIndexFor (*slider);
     if (! showFrame (index, wantedFrameIndex[index]))
         return;

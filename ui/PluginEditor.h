@@ -55,6 +55,9 @@ public:
 private:
     void initializeControls();
     void sliderValueChanged (juce::Slider*) override;
+    void sliderDragStarted (juce::Slider*) override;
+    void sliderDragEnded (juce::Slider*) override;
+    size_t indexOf (const juce::Slider*) const;
     void applyLabelEdit (int index);
     juce::RangedAudioParameter* parameterFor (int index) const;
     void attachControl (size_t index, bool synced);
@@ -78,6 +81,7 @@ private:
     // The parameter each control moves and shows: a tempo-locked one's division while its switch is on.
     std::array<const char*, numControls> shownIds {};
     std::array<std::unique_ptr<SyncToggle>, numControls> syncToggles;
+    std::array<bool, numControls> dragging {};
     std::array<int, numControls> wantedFrameIndex {};   // what the values ask for; renderer.frameIndex is what shows
     std::array<juce::Label, numControls> valueLabels;
     std::unique_ptr<MidiLearnOverlay> midiLearnOverlay;
