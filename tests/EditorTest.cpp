@@ -1,6 +1,8 @@
 #include "ProcessorFixture.h"
 #include "ui/PluginEditor.h"
 
+#include <thread>
+
 namespace
 {
 class EditorTest : public ProcessorFixture
@@ -367,6 +369,266 @@ TEST_F (EditorTest, EveryValueStandsOutFromWhatItSitsOn)
 
 namespace
 {
+// The controls whose rate or time can follow the tempo, found through the tables.
+std::vector<int> tempoLockedControls()
+{
+    std::vector<int> controls;
+    for (int i = 0; i < numControls; ++i)
+        if (getSliderSpecs()[(size_t) i].parameter.tempoLock)
+            controls.push_back (i);
+    return controls;
+}
+
+int controlOf (const char* parameterId)
+{
+    const auto& specs = getSliderSpecs();
+    return (int) std::distance (specs.begin(), std::find_if (specs.begin(), specs.end(), [parameterId] (const SliderSpec& spec) {
+                                    return juce::String (spec.parameter.id) == parameterId;
+                                }));
+}
+
+// Counts the gestures a host hears.
+struct GestureCounter final : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { begun.push_back (index); }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { ended.push_back (index); }
+    std::vector<int> begun, ended;
+};
+
+class SyncToggleTest : public EditorTest
+{
+protected:
+    float value (const char* id) { return processor.apvts.getRawParameterValue (id)->load(); }
+
+    // A click as the mouse makes it, which arrives through the message queue.
+    void click (SyncToggle& toggle, const char* switchId)
+    {
+        const float before = value (switchId);
+        toggle.triggerClick();
+        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+        while (value (switchId) == before && juce::Time::getMillisecondCounter() < deadline)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        ASSERT_NE (value (switchId), before) << switchId;
+    }
+
+    static void moveTo (juce::Slider& slider, double proportion)
+    {
+        slider.setValue (slider.proportionOfLengthToValue (proportion), juce::sendNotificationSync);
+    }
+
+    static juce::String textOf (const ParameterSpec& choice, float index) { return choice.choices[(size_t) index]; }
+};
+
+// On, off and on again: each switch hands its control between the rate (or
+// time) and the division, each keeping its value while the other is shown.
+TEST_F (SyncToggleTest, ASwitchHandsItsControlBetweenTheRateAndTheDivision)
+{
+    const auto controls = tempoLockedControls();
+    ASSERT_FALSE (controls.empty());
+    for (const int i : controls)
+    {
+        const auto& rate = getSliderSpecs()[(size_t) i].parameter;
+        const auto& lock = *rate.tempoLock;
+        const auto& division = parameterSpec (lock.divisionId);
+        const auto switchIndex = processor.apvts.getParameter (lock.switchId)->getParameterIndex();
+        set (rate.id, rate.start + 0.37f * (rate.end - rate.start));
+        const float rateValue = value (rate.id);
+        const float divisionDefault = value (lock.divisionId);
+
+        auto editor = openEditor();
+        auto* toggle = editor->getSyncToggle (i);
+        ASSERT_NE (toggle, nullptr) << rate.id;
+        auto& slider = editor->getSlider (i);
+        auto& label = editor->getValueLabel (i);
+        GestureCounter gestures;
+        processor.addListener (&gestures);
+
+        click (*toggle, lock.switchId);
+        EXPECT_EQ (value (lock.switchId), 1.0f) << rate.id;
+        EXPECT_EQ (gestures.begun, std::vector<int> { switchIndex }) << rate.id;
+        EXPECT_EQ (gestures.ended, std::vector<int> { switchIndex }) << rate.id;
+        EXPECT_EQ (slider.getValue(), divisionDefault) << rate.id;
+        EXPECT_EQ (label.getText(), textOf (division, divisionDefault)) << rate.id;
+        moveTo (slider, 0.7);
+        const float chosen = value (lock.divisionId);
+        EXPECT_NE (chosen, divisionDefault) << rate.id;
+        EXPECT_EQ (value (rate.id), rateValue) << rate.id;
+        editor->timerCallback();
+        EXPECT_EQ (label.getText(), textOf (division, chosen)) << rate.id;
+        EXPECT_EQ (editor->getRenderer().frameIndex[(size_t) i], FilmstripRenderer::frameIndexFor (slider)) << rate.id;
+        label.setText (textOf (division, 2.0f), juce::sendNotificationSync);   // a division typed in
+        EXPECT_EQ (value (lock.divisionId), 2.0f) << rate.id;
+        EXPECT_EQ (value (rate.id), rateValue) << rate.id;
+        moveTo (slider, 0.7);
+
+        click (*toggle, lock.switchId);
+        EXPECT_EQ (value (lock.switchId), 0.0f) << rate.id;
+        EXPECT_FLOAT_EQ ((float) slider.getValue(), rateValue) << rate.id;
+        EXPECT_EQ (value (rate.id), rateValue) << rate.id;
+        EXPECT_EQ (label.getText(), processor.apvts.getParameter (rate.id)->getCurrentValueAsText()) << rate.id;
+        moveTo (slider, 0.2);
+        const float movedRate = value (rate.id);
+        EXPECT_NE (movedRate, rateValue) << rate.id;
+        EXPECT_EQ (value (lock.divisionId), chosen) << rate.id;
+
+        click (*toggle, lock.switchId);
+        EXPECT_EQ (slider.getValue(), chosen) << rate.id;
+        EXPECT_EQ (label.getText(), textOf (division, chosen)) << rate.id;
+        EXPECT_EQ (value (rate.id), movedRate) << rate.id;
+        moveTo (slider, 1.0);
+        EXPECT_EQ (value (lock.divisionId), (float) (division.numChoices() - 1)) << rate.id;
+        EXPECT_EQ (value (rate.id), movedRate) << rate.id;
+
+        processor.removeListener (&gestures);
+        set (lock.switchId, 0.0f);
+    }
+}
+
+// A project loaded, or a host's automation, while the window is open.
+TEST_F (SyncToggleTest, AControlFollowsItsSwitchFromARestoredStateAndFromTheHostsThread)
+{
+    const auto stateWith = [this] (float synced) {
+        QMMorvekUnderwaterEffectAudioProcessor other;
+        for (const char* id : { "lfoSync", "wavesSync", "preDelaySync" })
+            other.apvts.getParameter (id)->setValueNotifyingHost (synced);
+        other.apvts.getParameter ("lfoDivision")->setValueNotifyingHost (other.apvts.getParameter ("lfoDivision")->convertTo0to1 (12.0f));
+        other.apvts.getParameter ("lfoRate")->setValueNotifyingHost (other.apvts.getParameter ("lfoRate")->convertTo0to1 (3.0f));
+        juce::MemoryBlock state;
+        other.getStateInformation (state);
+        return state;
+    };
+    const auto restore = [this] (const juce::MemoryBlock& state) { processor.setStateInformation (state.getData(), (int) state.getSize()); };
+    const auto synced = stateWith (1.0f), free = stateWith (0.0f);
+    const int lfoRate = controlOf ("lfoRate");
+
+    auto editor = openEditor();
+    auto& slider = editor->getSlider (lfoRate);
+    for (const auto* state : { &synced, &free, &synced })
+    {
+        restore (*state);
+        const bool on = state == &synced;
+        EXPECT_EQ (editor->getSyncToggle (lfoRate)->isOn(), on);
+        EXPECT_FLOAT_EQ ((float) slider.getValue(), on ? 12.0f : 3.0f);
+        EXPECT_EQ (editor->getValueLabel (lfoRate).getText(),
+                   on ? textOf (parameterSpec ("lfoDivision"), 12.0f) : processor.apvts.getParameter ("lfoRate")->getCurrentValueAsText());
+        for (const int i : tempoLockedControls())
+        {
+            const auto& parameter = getSliderSpecs()[(size_t) i].parameter;
+            EXPECT_EQ (editor->getSyncToggle (i)->getToggleState(), on) << parameter.id;
+            EXPECT_EQ (editor->getSlider (i).getMaximum(), on ? (double) parameterSpec (parameter.tempoLock->divisionId).numChoices() - 1 : (double) parameter.end)
+                << parameter.id;
+        }
+    }
+
+    // Automation arrives on the host's thread; the window follows on its own.
+    std::thread host ([this] { processor.apvts.getParameter ("lfoSync")->setValueNotifyingHost (0.0f); });
+    host.join();
+    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+    while (editor->getSyncToggle (lfoRate)->isOn() && juce::Time::getMillisecondCounter() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+    EXPECT_FALSE (editor->getSyncToggle (lfoRate)->isOn());
+    EXPECT_FLOAT_EQ ((float) slider.getValue(), 3.0f);
+    moveTo (slider, 0.0);
+    EXPECT_EQ (processor.apvts.getRawParameterValue ("lfoDivision")->load(), 12.0f);
+}
+
+// The host switching sync while the hand is on the control: the gesture begun
+// on the rate ends on the rate, and the control switches once let go.
+TEST_F (SyncToggleTest, ASwitchDuringADragWaitsForTheDragsEnd)
+{
+    auto editor = openEditor();
+    const int knob = controlOf ("lfoRate");
+    auto& slider = editor->getSlider (knob);
+    const auto mouse = [&slider] (juce::Point<float> position) {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys::leftButtonModifier, 0.0f,
+                                 0.0f, 0.0f, 0.0f, 0.0f, &slider, &slider, now, slider.getLocalBounds().getCentre().toFloat(), now, 1, false);
+    };
+    const auto indexOf = [this] (const char* id) { return processor.apvts.getParameter (id)->getParameterIndex(); };
+    GestureCounter gestures;
+    processor.addListener (&gestures);
+
+    const auto centre = slider.getLocalBounds().getCentre().toFloat();
+    slider.mouseDown (mouse (centre));
+    slider.mouseDrag (mouse (centre.translated (0.0f, -20.0f)));
+    set ("lfoSync", 1.0f);
+    editor->timerCallback();
+    EXPECT_EQ (slider.getMaximum(), (double) parameterSpec ("lfoRate").end) << "switched under the hand";
+    slider.mouseUp (mouse (centre.translated (0.0f, -20.0f)));
+    editor->timerCallback();
+    EXPECT_EQ (slider.getMaximum(), (double) parameterSpec ("lfoDivision").numChoices() - 1);
+    EXPECT_EQ (editor->getValueLabel (knob).getText(), processor.apvts.getParameter ("lfoDivision")->getCurrentValueAsText());
+    processor.removeListener (&gestures);
+    EXPECT_EQ (gestures.begun, std::vector<int> { indexOf ("lfoRate") });
+    EXPECT_EQ (gestures.ended, std::vector<int> { indexOf ("lfoRate") });
+}
+
+// The switch's artwork shows its state, drawn as a window opened afresh draws it.
+TEST_F (SyncToggleTest, TheSwitchShowsItsStateAsAFreshWindowDrawsIt)
+{
+    auto editor = openEditor();
+    ASSERT_TRUE (editor->getLibrary().body().isValid()) << "no images beside the test program";
+    const auto picture = [] (QMMorvekUnderwaterEffectAudioProcessorEditor& e, juce::Rectangle<int> area) {
+        return e.createComponentSnapshot (e.getLocalBounds()).getClippedImage (area);
+    };
+    const auto samePixels = [] (const juce::Image& a, const juce::Image& b) {
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return false;
+        return true;
+    };
+    for (const int i : tempoLockedControls())
+    {
+        const auto area = editor->getSyncToggle (i)->getBounds();
+        const auto off = picture (*editor, area);
+        click (*editor->getSyncToggle (i), getSliderSpecs()[(size_t) i].parameter.tempoLock->switchId);
+        const auto on = picture (*editor, area);
+        EXPECT_FALSE (samePixels (on, off)) << i;
+        auto fresh = openEditor();
+        EXPECT_TRUE (samePixels (on, picture (*fresh, area))) << i;
+    }
+}
+
+// No two components of the window overlap at its smallest and largest sizes,
+// and a sync switch keeps clear of every other component at every size between.
+TEST_F (EditorTest, NoTwoComponentsOverlap)
+{
+    auto editor = openEditor();
+    auto* constrainer = editor->getConstrainer();
+    std::vector<juce::Component*> toggles;
+    for (int i = 0; i < numControls; ++i)
+        if (auto* toggle = editor->getSyncToggle (i))
+            toggles.push_back (toggle);
+    ASSERT_FALSE (toggles.empty());
+    const auto isToggle = [&] (juce::Component* c) { return std::find (toggles.begin(), toggles.end(), c) != toggles.end(); };
+
+    const int smallest = constrainer->getMinimumWidth(), largest = constrainer->getMaximumWidth();
+    for (int width = smallest; width <= largest; ++width)
+    {
+        const int height = juce::jmin (constrainer->getMaximumHeight(), juce::roundToInt ((float) width * designHeight / designWidth));
+        editor->setSize (width, height);
+        const bool everyPair = width == smallest || width == largest;
+        const auto children = editor->getChildren();
+        for (int a = 0; a < children.size(); ++a)
+            for (int b = a + 1; b < children.size(); ++b)
+            {
+                const bool checked = everyPair || isToggle (children[a]) || isToggle (children[b]);
+                if (checked && children[a]->isVisible() && children[b]->isVisible())
+                {
+                    ASSERT_FALSE (children[a]->getBounds().intersects (children[b]->getBounds()))
+                        << width << " x " << height << ": child " << a << " at " << children[a]->getBounds().toString() << " and child "
+                        << b << " at " << children[b]->getBounds().toString();
+                }
+            }
+    }
+}
+} // namespace
+
+namespace
+{
 class MidiLearnOverlayTest : public EditorTest
 {
 protected:
@@ -425,6 +687,45 @@ TEST_F (MidiLearnOverlayTest, LeadsFromControllerToControlToConfirmation)
     settle();
     EXPECT_EQ (editor->getMidiLearnOverlay(), nullptr);
     EXPECT_EQ (processor.midiLearn.getLearnState(), 0);
+}
+
+// A control maps what it moves at the moment of the click: the division while
+// synced, the rate again once not; its switch maps itself.
+TEST_F (MidiLearnOverlayTest, LearningMapsWhatTheControlShowsAndTheSwitchItself)
+{
+    const int knob = controlOf ("lfoRate");
+    const auto learn = [&] (juce::uint8 controller, juce::Component& target) {
+        editor->startMidiLearn();
+        moveController (0xB0, controller);
+        clickAt (target.getBounds().getCentre());
+        const auto message = editor->getMidiLearnOverlay()->getMessage();
+        editor->getMidiLearnOverlay()->okButton.triggerClick();
+        settle();
+        return message;
+    };
+    const auto mappedTo = [this] (int controller) {
+        for (const auto& mapping : processor.midiLearn.getMappings())
+            if (mapping.cc == controller)
+                return mapping.param;
+        return juce::String();
+    };
+
+    set ("lfoSync", 1.0f);
+    EXPECT_EQ (learn (20, editor->getSlider (knob)), juce::String ("LFO Division is now mapped to CC 20  (Ch 1)"));
+    EXPECT_EQ (mappedTo (20), juce::String ("lfoDivision"));
+    sendController (0xB0, 20, 127);
+    EXPECT_EQ (processor.apvts.getRawParameterValue ("lfoDivision")->load(), (float) (parameterSpec ("lfoDivision").numChoices() - 1));
+
+    EXPECT_EQ (learn (21, *editor->getSyncToggle (knob)), juce::String ("LFO Sync is now mapped to CC 21  (Ch 1)"));
+    sendController (0xB0, 21, 0);
+    EXPECT_EQ (processor.apvts.getRawParameterValue ("lfoSync")->load(), 0.0f);
+    settle();
+    EXPECT_FALSE (editor->getSyncToggle (knob)->isOn());
+
+    EXPECT_EQ (learn (22, editor->getSlider (knob)), juce::String ("LFO Rate is now mapped to CC 22  (Ch 1)"));
+    EXPECT_EQ (mappedTo (20), juce::String ("lfoDivision"));
+    EXPECT_EQ (mappedTo (21), juce::String ("lfoSync"));
+    EXPECT_EQ (mappedTo (22), juce::String ("lfoRate"));
 }
 
 TEST_F (MidiLearnOverlayTest, CancelDiscardsTheCapturedController)
@@ -488,6 +789,14 @@ TEST (ArtworkTest, EveryFrameIsAtLeastAsLargeAsItsPlaceInTheLargestWindow)
             ASSERT_TRUE (quarter.isValid()) << specs[(size_t) i].name;
             EXPECT_GE (quarter.getWidth() / FilmstripRenderer::framesPerFile, place.getWidth()) << specs[(size_t) i].name;
             EXPECT_GE (quarter.getHeight(), place.getHeight()) << specs[(size_t) i].name;
+        }
+        if (specs[(size_t) i].hasSyncToggle())
+        {
+            const auto togglePlace = scaleToWindow (*specs[(size_t) i].syncToggle, 1920.0f / designWidth, 1079.0f / designHeight);
+            const auto& toggle = library.syncToggle (i);
+            ASSERT_TRUE (toggle.isValid()) << specs[(size_t) i].name;
+            EXPECT_GE (toggle.getWidth() / 2, togglePlace.getWidth()) << specs[(size_t) i].name;
+            EXPECT_GE (toggle.getHeight(), togglePlace.getHeight()) << specs[(size_t) i].name;
         }
     }
 }

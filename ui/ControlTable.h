@@ -30,8 +30,11 @@ struct SliderSpec
     juce::Rectangle<float> bounds;
     float labelY;                                   // the value label spans the control's width below it
     std::optional<juce::Rectangle<float>> shadow;   // a soft shadow following the control over this larger area
+    // Where the switch sits that locks the parameter to the tempo, for a parameter with a tempo lock.
+    std::optional<juce::Rectangle<float>> syncToggle = std::nullopt;
 
     bool isRotary() const noexcept { return kind != ControlKind::horizontalSlider; }
+    bool hasSyncToggle() const noexcept { return parameter.tempoLock && syncToggle; }
 };
 
 constexpr int numControls = 19;

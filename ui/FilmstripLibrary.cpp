@@ -47,6 +47,8 @@ FilmstripLibrary::~FilmstripLibrary()
         for (auto& quarters : *images)
             for (auto& image : quarters)
                 store (image, {});
+    for (auto& image : syncToggles)
+        store (image, {});
     store (bodyImage, {});
     store (glowImage, {});
 }
@@ -65,6 +67,16 @@ const juce::Image& FilmstripLibrary::glow()
         store (glowImage, juce::ImageFileFormat::loadFrom (folder.getChildFile ("Morvek_Glow.png")));
     glowLoaded = true;
     return glowImage;
+}
+
+const juce::Image& FilmstripLibrary::syncToggle (int control)
+{
+    auto& image = syncToggles[(size_t) control];
+    if (! syncToggleLoaded[(size_t) control])
+        store (image, juce::ImageFileFormat::loadFrom (
+                          folder.getChildFile ("Filmstrips").getChildFile (FilmstripRenderer::syncToggleFileName (getSliderSpecs()[(size_t) control].name))));
+    syncToggleLoaded[(size_t) control] = true;
+    return image;
 }
 
 int FilmstripLibrary::indexOf (QuarterKey key)
@@ -213,6 +225,8 @@ size_t FilmstripLibrary::bytesHeld() const
     size_t bytes = 0;
     for (const auto* image : { &bodyImage, &glowImage })
         bytes += bytesOf (*image);
+    for (const auto& image : syncToggles)
+        bytes += bytesOf (image);
     for (const auto* images : { &strips, &shadows })
         for (const auto& quarters : *images)
             for (const auto& image : quarters)

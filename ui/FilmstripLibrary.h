@@ -36,6 +36,8 @@ public:
 
     const juce::Image& body();
     const juce::Image& glow();
+    // A sync switch's two frames, kept once decoded: they are small and always shown.
+    const juce::Image& syncToggle (int control);
 
     // Decodes whichever of these quarters are missing, in parallel, returning
     // once all are in, and counts them as drawn at `now` (milliseconds).
@@ -81,6 +83,8 @@ private:
     const juce::File folder;
     juce::Image bodyImage, glowImage;
     bool bodyLoaded = false, glowLoaded = false;
+    std::array<juce::Image, numControls> syncToggles;
+    std::array<bool, numControls> syncToggleLoaded {};
     std::array<FilmstripRenderer::Quarters, numControls> strips, shadows;
     std::array<juce::uint32, numQuarters> lastDrawn {};
     std::array<bool, numQuarters> unreadable {};   // tried once and failed: not tried again

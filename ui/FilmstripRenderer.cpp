@@ -2,13 +2,17 @@
 
 void FilmstripRenderer::drawQ (juce::Graphics& g, const juce::Image* quarters, int frame, juce::Rectangle<float> destination)
 {
-    const auto& image = quarters[juce::jlimit (0, filesPerStrip - 1, frame / framesPerFile)];
+    drawCell (g, quarters[juce::jlimit (0, filesPerStrip - 1, frame / framesPerFile)], framesPerFile,
+              frame - framesPerFile * (frame / framesPerFile), destination);
+}
+
+void FilmstripRenderer::drawCell (juce::Graphics& g, const juce::Image& image, int cells, int cell, juce::Rectangle<float> destination)
+{
     if (! image.isValid())
         return;
-    const float frameWidth = (float) image.getWidth() * 0.03125f;
+    const float frameWidth = (float) image.getWidth() / (float) cells;
     if (! (frameWidth > 0.0f))
         return;
-    const int cell = frame - framesPerFile * (frame / framesPerFile);
 
     // The whole file goes through a transform under a clip: no frame pixels are copied.
     const auto transform = juce::AffineTransform::translation (-frameWidth * (float) cell, 0.0f)
@@ -42,4 +46,9 @@ juce::String FilmstripRenderer::stripFileName (const juce::String& controlName, 
 juce::String FilmstripRenderer::shadowFileName (const juce::String& controlName, int quarter)
 {
     return controlName + "_shadow_filmstrip_q" + juce::String (quarter) + ".png";
+}
+
+juce::String FilmstripRenderer::syncToggleFileName (const juce::String& controlName)
+{
+    return controlName + "_sync.png";
 }

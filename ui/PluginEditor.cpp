@@ -46,7 +46,29 @@ QMMorvekUnderwaterEffectAudioProcessorEditor::~QMMorvekUnderwaterEffectAudioProc
 
 juce::RangedAudioParameter* QMMorvekUnderwaterEffectAudioProcessorEditor::parameterFor (int index) const
 {
-    return processor.apvts.getParameter (getSliderSpecs()[(size_t) index].parameter.id);
+    return processor.apvts.getParameter (shownIds[(size_t) index]);
+}
+
+// A switched control keeps its place and takes the other parameter's value.
+// The old attachment goes first: the new one sets the slider, which the old
+// one would write into the parameter it leaves. A control being dragged
+// switches once the drag is over (the timer sees to it), so that the gesture
+// it began on one parameter ends on that parameter.
+void QMMorvekUnderwaterEffectAudioProcessorEditor::attachControl (size_t index, bool synced)
+{
+    const auto& parameter = getSliderSpecs()[index].parameter;
+    const char* id = synced ? parameter.tempoLock->divisionId : parameter.id;
+    if (attachments[index] != nullptr && (dragging[index] || juce::String (shownIds[index]) == id))
+        return;
+    attachments[index].reset();
+    shownIds[index] = id;
+    if (processor.apvts.getParameter (id) == nullptr)
+        return;
+    attachments[index] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.apvts, id, sliders[index]);
+    auto& label = valueLabels[index];
+    if (label.isBeingEdited())
+        label.hideEditor (true);
+    label.setText (parameterFor ((int) index)->getCurrentValueAsText(), juce::dontSendNotification);
 }
 
 void QMMorvekUnderwaterEffectAudioProcessorEditor::initializeControls()
@@ -79,10 +101,6 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::initializeControls()
         slider.addListener (this);
         addAndMakeVisible (slider);
 
-        auto* parameter = parameterFor (i);
-        if (parameter != nullptr)
-            attachments[(size_t) i] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.apvts, spec.parameter.id, slider);
-
         auto& label = valueLabels[(size_t) i];
         label.setJustificationType (spec.isRotary() ? juce::Justification::centred : juce::Justification::centredRight);
         label.setEditable (false, true, false);
@@ -93,10 +111,21 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::initializeControls()
         label.setColour (juce::Label::textWhenEditingColourId, juce::Colours::white);
         label.setColour (juce::Label::outlineWhenEditingColourId, juce::Colour (0xff3a86c8));
         label.setMinimumHorizontalScale (0.7f);
-        if (parameter != nullptr)
-            label.setText (parameter->getCurrentValueAsText(), juce::dontSendNotification);
         label.onTextChange = [this, i] { applyLabelEdit (i); };
         addAndMakeVisible (label);
+
+        auto* switchParameter = spec.hasSyncToggle() ? processor.apvts.getParameter (spec.parameter.tempoLock->switchId) : nullptr;
+        if (switchParameter != nullptr)
+        {
+            const auto index = (size_t) i;
+            syncToggles[index] = std::make_unique<SyncToggle> (*switchParameter, [this, index] (bool synced) {
+                attachControl (index, synced);
+                if (const auto area = areaOfSyncToggle (index, getWidth(), getHeight()); ! area.isEmpty())
+                    repaint (area);
+            });
+            addAndMakeVisible (*syncToggles[index]);
+        }
+        attachControl ((size_t) i, syncToggles[(size_t) i] != nullptr && syncToggles[(size_t) i]->isOn());
     }
 
     addAndMakeVisible (taskbar);
@@ -135,10 +164,15 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::startMidiLearn()
     auto& learn = processor.midiLearn;
     learn.beginLearn();
 
+    // A control maps what it moves at the moment of the click.
     const auto paramIdAt = [this] (juce::Point<int> position) -> juce::String {
-        for (int i = 0; i < numControls; ++i)
-            if (sliders[(size_t) i].isVisible() && sliders[(size_t) i].getBounds().contains (position))
-                return getSliderSpecs()[(size_t) i].parameter.id;
+        for (size_t i = 0; i < (size_t) numControls; ++i)
+        {
+            if (auto* toggle = syncToggles[i].get(); toggle != nullptr && toggle->isVisible() && toggle->getBounds().contains (position))
+                return getSliderSpecs()[i].parameter.tempoLock->switchId;
+            if (sliders[i].isVisible() && sliders[i].getBounds().contains (position))
+                return shownIds[i];
+        }
         return {};
     };
     const auto displayNameFor = [this] (const juce::String& id) -> juce::String {
@@ -200,6 +234,8 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::resized()
         valueLabels[i].setBounds (roundHalfToEven (labelX * rx), roundHalfToEven (spec.labelY * ry),
                                   roundHalfToEven (labelWidth * rx), labelHeight);
         valueLabels[i].setFont (customFont.withHeight (fontHeight));
+        if (syncToggles[i] != nullptr)
+            syncToggles[i]->setBounds (scaleToWindow (*spec.syncToggle, rx, ry));
     }
 }
 
@@ -239,6 +275,8 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::paint (juce::Graphics& g)
         composed = juce::Image (juce::Image::ARGB, deviceWidth, deviceHeight, false);
         compose (composed.getBounds());
         composedFrame = renderer.frameIndex;
+        for (size_t i = 0; i < syncToggles.size(); ++i)
+            composedSync[i] = syncToggles[i] != nullptr && syncToggles[i]->isOn();
         cachedGlow = {};
         backgroundDirty = false;
     }
@@ -247,6 +285,12 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::paint (juce::Graphics& g)
         {
             compose (areaOfControl (i, deviceWidth, deviceHeight));
             composedFrame[i] = renderer.frameIndex[i];
+        }
+    for (size_t i = 0; i < syncToggles.size(); ++i)
+        if (syncToggles[i] != nullptr && composedSync[i] != syncToggles[i]->isOn())
+        {
+            compose (areaOfSyncToggle (i, deviceWidth, deviceHeight));
+            composedSync[i] = syncToggles[i]->isOn();
         }
     if (deviceWidth == width && deviceHeight == height)
         g.drawImageAt (composed, 0, 0);
@@ -269,6 +313,27 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::compose (juce::Rectangle<int>
             drawStrip (g, true, (int) i, *specs[i].shadow, area);
     for (size_t i = 0; i < specs.size(); ++i)
         drawStrip (g, false, (int) i, specs[i].bounds, area);
+    for (size_t i = 0; i < specs.size(); ++i)
+        drawSyncToggle (g, i, area);
+}
+
+void QMMorvekUnderwaterEffectAudioProcessorEditor::drawSyncToggle (juce::Graphics& g, size_t control, juce::Rectangle<int> clip)
+{
+    if (syncToggles[control] == nullptr || ! areaOfSyncToggle (control, composed.getWidth(), composed.getHeight()).intersects (clip))
+        return;
+    const float rx = (float) composed.getWidth() / designWidth, ry = (float) composed.getHeight() / designHeight;
+    const auto& design = *getSliderSpecs()[control].syncToggle;
+    FilmstripRenderer::drawCell (g, library->syncToggle ((int) control), 2, syncToggles[control]->isOn() ? 1 : 0,
+                                 { design.getX() * rx, design.getY() * ry, design.getWidth() * rx, design.getHeight() * ry });
+}
+
+juce::Rectangle<int> QMMorvekUnderwaterEffectAudioProcessorEditor::areaOfSyncToggle (size_t index, int pictureWidth, int pictureHeight) const
+{
+    const auto& spec = getSliderSpecs()[index];
+    if (! spec.syncToggle)
+        return {};
+    return scaleToWindow (*spec.syncToggle, (float) pictureWidth / designWidth, (float) pictureHeight / designHeight)
+        .getIntersection ({ pictureWidth, pictureHeight });
 }
 
 // A control and its shadow, in the pixels of a picture of the window of this size.
@@ -378,6 +443,10 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::timerCallback()
     if (framesChanged)
         repaint();
 
+    for (size_t i = 0; i < syncToggles.size(); ++i)
+        if (syncToggles[i] != nullptr)
+            attachControl (i, syncToggles[i]->isOn());
+
     for (int i = 0; i < numControls; ++i)
         if (auto* parameter = parameterFor (i); parameter != nullptr && ! valueLabels[(size_t) i].isBeingEdited())
             valueLabels[(size_t) i].setText (parameter->getCurrentValueAsText(), juce::dontSendNotification);
@@ -391,13 +460,30 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::timerCallback()
     }
 }
 
+size_t QMMorvekUnderwaterEffectAudioProcessorEditor::indexOf (const juce::Slider* slider) const
+{
+    const auto found = std::find_if (sliders.begin(), sliders.end(), [slider] (const juce::Slider& s) { return &s == slider; });
+    return (size_t) std::distance (sliders.begin(), found);
+}
+
+void QMMorvekUnderwaterEffectAudioProcessorEditor::sliderDragStarted (juce::Slider* slider)
+{
+    if (const auto index = indexOf (slider); index < sliders.size())
+        dragging[index] = true;
+}
+
+void QMMorvekUnderwaterEffectAudioProcessorEditor::sliderDragEnded (juce::Slider* slider)
+{
+    if (const auto index = indexOf (slider); index < sliders.size())
+        dragging[index] = false;
+}
+
 // Repaints only the moved control and its shadow.
 void QMMorvekUnderwaterEffectAudioProcessorEditor::sliderValueChanged (juce::Slider* slider)
 {
-    const auto found = std::find_if (sliders.begin(), sliders.end(), [slider] (const juce::Slider& s) { return &s == slider; });
-    if (found == sliders.end())
+    const auto index = indexOf (slider);
+    if (index >= sliders.size())
         return;
-    const auto index = (size_t) std::distance (sliders.begin(), found);
     wantedFrameIndex[index] = FilmstripRenderer::frameIndexFor (*slider);
     if (! showFrame (index, wantedFrameIndex[index]))
         return;

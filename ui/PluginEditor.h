@@ -5,6 +5,7 @@
 #include "FilmstripRenderer.h"
 #include "MidiLearnComponent.h"
 #include "ScaledFrameCache.h"
+#include "SyncToggle.h"
 #include "TaskbarComponent.h"
 #include "TransparentHorizontalSliderLAF.h"
 #include "TransparentSliderLAF.h"
@@ -17,7 +18,8 @@
 class QMMorvekUnderwaterEffectAudioProcessor;
 
 // The plug-in window: a picture drawn from images on a 1920 x 1080 design canvas
-// scaled to the window, with nineteen filmstrip controls and their value labels.
+// scaled to the window, with nineteen filmstrip controls and their value labels,
+// and a sync switch beside each control whose rate or time can follow the tempo.
 class QMMorvekUnderwaterEffectAudioProcessorEditor final : public juce::AudioProcessorEditor,
                                                            private juce::Timer,
                                                            private juce::Slider::Listener
@@ -36,6 +38,8 @@ public:
     // Read by tests and the benchmark.
     juce::Slider& getSlider (int index) { return sliders[(size_t) index]; }
     juce::Label& getValueLabel (int index) { return valueLabels[(size_t) index]; }
+    // Null beside a control that has no sync switch.
+    SyncToggle* getSyncToggle (int index) const { return syncToggles[(size_t) index].get(); }
     TaskbarComponent& getTaskbar() { return taskbar; }
     const FilmstripRenderer& getRenderer() const { return renderer; }
     FilmstripLibrary& getLibrary() { return *library; }
@@ -51,8 +55,14 @@ public:
 private:
     void initializeControls();
     void sliderValueChanged (juce::Slider*) override;
+    void sliderDragStarted (juce::Slider*) override;
+    void sliderDragEnded (juce::Slider*) override;
+    size_t indexOf (const juce::Slider*) const;
     void applyLabelEdit (int index);
     juce::RangedAudioParameter* parameterFor (int index) const;
+    void attachControl (size_t index, bool synced);
+    void drawSyncToggle (juce::Graphics& g, size_t control, juce::Rectangle<int> clip);
+    juce::Rectangle<int> areaOfSyncToggle (size_t index, int pictureWidth, int pictureHeight) const;
     void drawStrip (juce::Graphics& g, bool shadow, int control, juce::Rectangle<float> designBounds, juce::Rectangle<int> clip);
     void drawGlow (juce::Graphics& g);
     void compose (juce::Rectangle<int> area);
@@ -68,6 +78,10 @@ private:
     FilmstripRenderer renderer;
     std::array<juce::Slider, numControls> sliders;
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, numControls> attachments;
+    // The parameter each control moves and shows: a tempo-locked one's division while its switch is on.
+    std::array<const char*, numControls> shownIds {};
+    std::array<std::unique_ptr<SyncToggle>, numControls> syncToggles;
+    std::array<bool, numControls> dragging {};
     std::array<int, numControls> wantedFrameIndex {};   // what the values ask for; renderer.frameIndex is what shows
     std::array<juce::Label, numControls> valueLabels;
     std::unique_ptr<MidiLearnOverlay> midiLearnOverlay;
@@ -76,6 +90,7 @@ private:
     juce::Font customFont;
     juce::Image composed;           // the body with every shadow and strip on it
     std::array<int, numControls> composedFrame {};
+    std::array<bool, numControls> composedSync {};
     bool backgroundDirty = true;
     juce::Image cachedGlow;   // the glow at the window's scale
     float glowLevel = 0.0f;

@@ -1,7 +1,8 @@
 // Draws the editor's artwork and writes it as PNG files.
 //
 // Usage: generate-artwork OUTPUT_FOLDER
-//   writes Morvek_Base.png, Morvek_Glow.png and Filmstrips/*.png
+//   writes Morvek_Base.png, Morvek_Glow.png and Filmstrips/*.png (the controls'
+//   strips, their shadows' and the sync switches' two frames)
 //
 // Everything is drawn in design units (the 1920 x 1080 canvas) directly at
 // each image's pixel size: the body and the controls at full size, so no
@@ -147,6 +148,29 @@ void drawDepthDial (juce::Graphics& g, float w, float h, float p)
     g.fillEllipse (centre.x - 7.0f, centre.y - 7.0f, 14.0f, 14.0f);
 }
 
+// A sync switch: a pill reading "SYNC" with a lamp, dim while off, lit in the
+// water's colour while on, in the ink of the panel it sits on.
+void drawSyncToggle (juce::Graphics& g, float w, float h, bool on, bool onPalePanel)
+{
+    const auto pill = juce::Rectangle<float> (w, h).reduced (1.0f);
+    const float corner = pill.getHeight() * 0.5f;
+    const auto ink = onPalePanel ? palette::ink : palette::foam;
+    if (on)
+    {
+        g.setGradientFill (juce::ColourGradient (palette::aqua, 0.0f, pill.getY(), palette::shallowWater, 0.0f, pill.getBottom(), false));
+        g.fillRoundedRectangle (pill, corner);
+    }
+    g.setColour (on ? palette::ink : ink.withAlpha (0.55f));
+    g.drawRoundedRectangle (pill, corner, 1.5f);
+
+    const float lamp = h * 0.3f;
+    const juce::Rectangle<float> lampArea (pill.getX() + corner - lamp * 0.5f, pill.getCentreY() - lamp * 0.5f, lamp, lamp);
+    g.setColour (on ? palette::foam : ink.withAlpha (0.3f));
+    g.fillEllipse (lampArea);
+    g.setColour (on ? palette::abyss : ink.withAlpha (0.7f));
+    drawSpacedText (g, "SYNC", pill.withTrimmedLeft (corner + lamp * 0.5f), h * 0.55f, juce::Justification::centred, 0.1f);
+}
+
 // A soft pool of shade just below and right of a slider's thumb, as light from
 // the upper left would cast it: darkest under the thumb, fading to nothing well
 // inside the shadow's image, narrowing at the ends so it never passes the track.
@@ -176,28 +200,37 @@ bool writePng (const juce::Image& image, const juce::File& file)
     return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
 }
 
-// 128 frames in four files of 32 side by side; `draw` paints one frame in design units.
+// Frames `first` to `first + cells - 1` of `frames` side by side in one file;
+// `draw` paints one frame in design units, given its place from 0 to 1.
 template <typename DrawFrame>
-bool writeStrip (const juce::File& folder, const juce::String& baseName, juce::Rectangle<float> design, float scale, DrawFrame&& draw)
+bool writeFrames (const juce::File& file, juce::Rectangle<float> design, float scale, int first, int cells, int frames, DrawFrame&& draw)
 {
     const int frameWidth = juce::roundToInt (design.getWidth() * scale);
     const int frameHeight = juce::roundToInt (design.getHeight() * scale);
-    for (int quarter = 1; quarter <= 4; ++quarter)
+    juce::Image image (juce::Image::ARGB, frameWidth * cells, frameHeight, true);
     {
-        juce::Image file (juce::Image::ARGB, frameWidth * 32, frameHeight, true);
-        juce::Graphics g (file);
-        for (int cell = 0; cell < 32; ++cell)
+        juce::Graphics g (image);
+        for (int cell = 0; cell < cells; ++cell)
         {
-            const int frame = (quarter - 1) * 32 + cell;
             juce::Graphics::ScopedSaveState state (g);
             g.reduceClipRegion (cell * frameWidth, 0, frameWidth, frameHeight);
             g.addTransform (juce::AffineTransform::scale ((float) frameWidth / design.getWidth(), (float) frameHeight / design.getHeight())
                                 .translated ((float) (cell * frameWidth), 0.0f));
-            draw (g, (float) frame / 127.0f);
+            draw (g, (float) (first + cell) / (float) (frames - 1));
         }
-        if (! writePng (file, folder.getChildFile (baseName + juce::String (quarter) + ".png")))
-            return false;
     }
+    return writePng (image, file);
+}
+
+// 128 frames in four files of 32 side by side.
+template <typename DrawFrame>
+bool writeStrip (const juce::File& folder, const juce::String& baseName, juce::Rectangle<float> design, float scale, DrawFrame&& draw)
+{
+    constexpr int perFile = FilmstripRenderer::framesPerFile;
+    for (int quarter = 1; quarter <= FilmstripRenderer::filesPerStrip; ++quarter)
+        if (! writeFrames (folder.getChildFile (baseName + juce::String (quarter) + ".png"), design, scale, (quarter - 1) * perFile, perFile,
+                           FilmstripRenderer::framesPerStrip, draw))
+            return false;
     return true;
 }
 
@@ -360,6 +393,14 @@ int main (int argc, char** argv)
                 case ControlKind::dial: drawDepthDial (g, w, h, p); break;
             }
         });
+        if (ok && spec.hasSyncToggle())
+        {
+            const auto toggle = spec.syncToggle->withZeroOrigin();
+            ok = writeFrames (strips.getChildFile (FilmstripRenderer::syncToggleFileName (spec.name)), toggle, controlScale, 0, 2, 2,
+                              [&] (juce::Graphics& g, float p) {
+                                  drawSyncToggle (g, toggle.getWidth(), toggle.getHeight(), p > 0.5f, spec.panel == Panel::pale);
+                              });
+        }
         if (ok && spec.shadow)
         {
             const auto& shadow = *spec.shadow;

@@ -1,0 +1,15 @@
+#include "SyncToggle.h"
+
+SyncToggle::SyncToggle (juce::RangedAudioParameter& switchParameter, std::function<void (bool)> onSwitch)
+    : juce::Button (switchParameter.getName (64)),
+      on (switchParameter.getValue() >= 0.5f),
+      buttonAttachment (switchParameter, *this),
+      follower (switchParameter, [this, switched = std::move (onSwitch)] (float value) {
+          on = value >= 0.5f;
+          switched (on);
+      })
+{
+    setClickingTogglesState (true);
+    setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    setTitle (switchParameter.getName (64));
+}
