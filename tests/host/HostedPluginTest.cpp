@@ -4,6 +4,7 @@
 #include "presets/PresetManager.h"
 #include "../HallAlone.h"
 #include "../OctaveBands.h"
+#include "../SweepLoudness.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -249,6 +250,82 @@ TEST_P (HostedVst3Test, AFactoryPresetFileGivesItsValuesAndKeepsTheMappings)
     ASSERT_NE (mappings, nullptr);
     ASSERT_EQ (mappings->getNumChildElements(), 1);
     EXPECT_EQ (mappings->getChildElement (0)->getIntAttribute ("cc"), 20);
+}
+
+// A DAW's transport as it hands it to a plug-in each block: tempo, place in the song, playing.
+class SongPlayHead final : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override { return position; }
+
+    PositionInfo position;
+};
+
+// The host's tempo changes during playback: the sweep goes round once per division
+// at each tempo.
+TEST_P (HostedVst3Test, TheSweepTakesTheDivisionAtEachTempo)
+{
+    struct Case
+    {
+        const char* division;
+        double quarterNotes;   // the division's length
+        double firstBeatsPerMinute, secondBeatsPerMinute;
+    };
+    constexpr Case cases[] { { "1/4", 1, 90, 140 }, { "1/1", 4, 140, 90 } };
+    constexpr double rate = 48000, settleSeconds = 0.5;
+    constexpr int blockSize = 512;
+
+    QMMorvekUnderwaterEffectAudioProcessor local;   // for the values' normalised form
+    const auto set = [&] (const char* id, float value)
+    {
+        for (auto* p : instance->getParameters())
+            if (p->getName (100) == parameterSpec (id).name)
+                p->setValueNotifyingHost (local.apvts.getParameter (id)->convertTo0to1 (value));
+    };
+    SongPlayHead song;
+    instance->setPlayHead (&song);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.division);
+        for (const auto& [id, value] : sweep_loudness::sweepOnly())
+            set (id, value);
+        set ("lfoSync", 1);
+        set ("lfoDivision", (float) juce::StringArray (kRateDivisions.data(), parameterSpec ("lfoDivision").numChoices()).indexOf (c.division));
+        instance->setPlayConfigDetails (2, 2, rate, blockSize);
+        instance->prepareToPlay (rate, blockSize);
+
+        const auto cycleSeconds = [&] (double bpm) { return c.quarterNotes * 60.0 / bpm; };
+        song.position.setIsPlaying (true);
+        song.position.setTimeSignature (juce::AudioPlayHead::TimeSignature { 4, 4 });
+        double quarter = 6.5;
+        std::vector<float> output;
+        juce::MidiBuffer midi;
+        for (const double bpm : { c.firstBeatsPerMinute, c.secondBeatsPerMinute })
+        {
+            const auto start = output.size();
+            const auto end = start + (size_t) ((settleSeconds + 4 * cycleSeconds (bpm)) * rate);
+            const auto input = sweep_loudness::sawtooth (end - start, rate);
+            song.position.setBpm (bpm);
+            while (output.size() < end)
+            {
+                const auto frames = (int) std::min<size_t> (blockSize, end - output.size());
+                juce::AudioBuffer<float> block (2, frames);
+                for (int ch = 0; ch < 2; ++ch)
+                    block.copyFrom (ch, 0, input.data() + (output.size() - start), frames);
+                song.position.setPpqPosition (quarter);
+                instance->processBlock (block, midi);
+                output.insert (output.end(), block.getReadPointer (0), block.getReadPointer (0) + frames);
+                quarter += frames / rate * bpm / 60.0;
+            }
+
+            const auto period = sweep_loudness::periodSeconds (output, start + (size_t) (settleSeconds * rate), end, rate);
+            EXPECT_NEAR (period / cycleSeconds (bpm), 1.0, 0.005) << "at " << bpm << " BPM: " << period << " s, "
+                                                                   << c.division << " is " << cycleSeconds (bpm) << " s";
+        }
+        instance->releaseResources();
+    }
+    instance->setPlayHead (nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P (BuiltBundle, HostedVst3Test, testing::Values (HostedFormat { "VST3", vst3Bundle, {} }),

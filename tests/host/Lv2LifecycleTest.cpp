@@ -12,6 +12,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <vector>
 
 namespace
 {
@@ -198,6 +199,46 @@ TEST (Lv2Lifecycle, ScalePointsSpanTheirParametersRanges)
     }
 
     EXPECT_GT (withScalePoints, 0) << "the switch and the choices carry scale points";
+}
+
+// A host's generic editor shows each sync as a switch and each division as a list
+// of note values in their order, with no unit beside it.
+TEST (Lv2Lifecycle, HostsShowTheSyncSwitchesAndTheDivisionLists)
+{
+    const std::string lv2 = "http://lv2plug.in/ns/lv2core#";
+    const std::vector<std::string> rateDivisions { "8/1", "4/1", "2/1", "1/1", "1/2", "1/2.", "1/2T", "1/4", "1/4.",
+                                                   "1/4T", "1/8", "1/8.", "1/8T", "1/16", "1/16.", "1/16T", "1/32" };
+    const std::map<std::string, std::vector<std::string>> lists {
+        { "lfoSync", { "Off", "On" } },
+        { "wavesSync", { "Off", "On" } },
+        { "preDelaySync", { "Off", "On" } },
+        { "lfoDivision", rateDivisions },
+        { "wavesDivision", rateDivisions },
+        { "preDelayDivision", { "1/64", "1/32", "1/16T", "1/32.", "1/16", "1/8T", "1/16.", "1/8" } },
+    };
+
+    PlainLv2Host host (MORVEK_LV2_BUNDLE);
+    std::set<std::string> seen;
+    for (const auto& property : host.writableProperties())
+    {
+        const auto id = property.uri.substr (property.uri.rfind (':') + 1);
+        const auto expected = lists.find (id);
+        if (expected == lists.end())
+            continue;
+
+        SCOPED_TRACE (id);
+        seen.insert (id);
+        const bool isSwitch = expected->second.size() == 2;
+        const std::set<std::string> flags (property.portProperties.begin(), property.portProperties.end());
+        EXPECT_EQ (property.rangeType, isSwitch ? LV2_ATOM__Bool : LV2_ATOM__Int);
+        EXPECT_EQ (flags.count (lv2 + "toggled"), isSwitch ? 1u : 0u);
+        EXPECT_EQ (flags.count (lv2 + "enumeration"), 1u);
+        EXPECT_EQ (property.scalePointLabels, expected->second);
+        EXPECT_EQ (property.unit, "");
+        EXPECT_EQ (property.minimum, 0);
+        EXPECT_EQ (property.maximum, static_cast<float> (expected->second.size() - 1));
+    }
+    EXPECT_EQ (seen.size(), lists.size());
 }
 
 // A host's preset menu lists the 250 factory presets by number and name, and

@@ -6,8 +6,10 @@
 #include <lv2/core/lv2.h>
 #include <lv2/patch/patch.h>
 #include <lv2/presets/presets.h>
+#include <lv2/time/time.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -112,6 +114,8 @@ std::vector<PlainLv2Host::PropertyRange> PlainLv2Host::writableProperties() cons
     Node rdfValue { lilv_new_uri (world, LILV_NS_RDF "value") };
     Node rdfsRange { lilv_new_uri (world, LILV_NS_RDFS "range") };
     Node unitKey { lilv_new_uri (world, "http://lv2plug.in/ns/extensions/units#unit") };
+    Node rdfsLabel { lilv_new_uri (world, LILV_NS_RDFS "label") };
+    Node portProperty { lilv_new_uri (world, LV2_CORE__portProperty) };
 
     const auto floatOf = [this] (const LilvNode* subject, const LilvNode* predicate)
     {
@@ -128,14 +132,28 @@ std::vector<PlainLv2Host::PropertyRange> PlainLv2Host::writableProperties() cons
         Node rangeType { lilv_world_get (world, property, rdfsRange.ptr, nullptr) };
         Node unit { lilv_world_get (world, property, unitKey.ptr, nullptr) };
         PropertyRange range { lilv_node_as_uri (property), rangeType.ptr != nullptr ? lilv_node_as_uri (rangeType.ptr) : "",
-                              floatOf (property, minimum.ptr), floatOf (property, maximum.ptr), {},
+                              floatOf (property, minimum.ptr), floatOf (property, maximum.ptr), {}, {}, {},
                               unit.ptr != nullptr ? lilv_node_as_uri (unit.ptr) : "" };
 
+        std::vector<std::pair<float, std::string>> labelled;
         Nodes points { lilv_world_find_nodes (world, property, scalePoint.ptr, nullptr) };
         LILV_FOREACH (nodes, p, points.ptr)
-            range.scalePoints.push_back (floatOf (lilv_nodes_get (points.ptr, p), rdfValue.ptr));
+        {
+            const auto* point = lilv_nodes_get (points.ptr, p);
+            Node label { lilv_world_get (world, point, rdfsLabel.ptr, nullptr) };
+            labelled.emplace_back (floatOf (point, rdfValue.ptr), label.ptr != nullptr ? lilv_node_as_string (label.ptr) : "");
+        }
+        std::sort (labelled.begin(), labelled.end());
+        for (const auto& [value, label] : labelled)
+        {
+            range.scalePoints.push_back (value);
+            range.scalePointLabels.push_back (label);
+        }
 
-        std::sort (range.scalePoints.begin(), range.scalePoints.end());
+        Nodes flags { lilv_world_find_nodes (world, property, portProperty.ptr, nullptr) };
+        LILV_FOREACH (nodes, p, flags.ptr)
+            range.portProperties.emplace_back (lilv_node_as_uri (lilv_nodes_get (flags.ptr, p)));
+
         result.push_back (std::move (range));
     }
 
@@ -336,6 +354,11 @@ void PlainLv2Host::Instance::requestAllProperties()
     pendingGet = true;
 }
 
+void PlainLv2Host::Instance::sendTransport (const Transport& transport)
+{
+    pendingTransport = transport;
+}
+
 std::vector<PlainLv2Host::Announcement> PlainLv2Host::Instance::run (const float* const* input, float* const* output, int numFrames)
 {
     const auto patchSet = host.map (LV2_PATCH__Set);
@@ -368,9 +391,38 @@ std::vector<PlainLv2Host::Announcement> PlainLv2Host::Instance::run (const float
             lv2_atom_forge_pop (&forge, &object);
         }
 
+        if (pendingTransport)
+        {
+            // Ardour's keys and atom types, but for time:frame, which the plug-in does not read.
+            const auto& transport = *pendingTransport;
+            const auto bar = std::floor (transport.beat / transport.beatsPerBar);
+            LV2_Atom_Forge_Frame object;
+            lv2_atom_forge_frame_time (&forge, 0);
+            lv2_atom_forge_object (&forge, &object, 0, host.map (LV2_TIME__Position));
+            lv2_atom_forge_key (&forge, host.map (LV2_TIME__speed));
+            lv2_atom_forge_float (&forge, transport.rolling ? 1.0f : 0.0f);
+            lv2_atom_forge_key (&forge, host.map (LV2_TIME__barBeat));
+            lv2_atom_forge_float (&forge, static_cast<float> (transport.beat - bar * transport.beatsPerBar));
+            lv2_atom_forge_key (&forge, host.map (LV2_TIME__bar));
+            lv2_atom_forge_long (&forge, static_cast<int64_t> (bar));
+            if (transport.sendsRunningBeat)
+            {
+                lv2_atom_forge_key (&forge, host.map (LV2_TIME__beat));
+                lv2_atom_forge_double (&forge, transport.beat);
+            }
+            lv2_atom_forge_key (&forge, host.map (LV2_TIME__beatUnit));
+            lv2_atom_forge_int (&forge, transport.beatUnit);
+            lv2_atom_forge_key (&forge, host.map (LV2_TIME__beatsPerBar));
+            lv2_atom_forge_float (&forge, transport.beatsPerBar);
+            lv2_atom_forge_key (&forge, host.map (LV2_TIME__beatsPerMinute));
+            lv2_atom_forge_float (&forge, static_cast<float> (transport.beatsPerMinute));
+            lv2_atom_forge_pop (&forge, &object);
+        }
+
         lv2_atom_forge_pop (&forge, &sequence);
         pendingSets.clear();
         pendingGet = false;
+        pendingTransport.reset();
     }
 
     if (atomOutput != nullptr)

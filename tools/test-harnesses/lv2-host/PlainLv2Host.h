@@ -3,7 +3,8 @@
 // An LV2 host on lilv alone, as hosts not built on JUCE load a bundle: fixed
 // blocks, URID map and unmap, options with the block-length bounds, log,
 // parameters as patch messages on the atom input or as control ports, state
-// through the state interface, a worker whose jobs run between two run() calls.
+// through the state interface, a worker whose jobs run between two run() calls,
+// the transport as time:Position objects on the atom input.
 
 #include <lilv/lilv.h>
 #include <lv2/atom/forge.h>
@@ -42,6 +43,8 @@ public:
         std::string rangeType;   // the atom type of its values
         float minimum = 0, maximum = 0;
         std::vector<float> scalePoints;
+        std::vector<std::string> scalePointLabels;   // in the order of scalePoints
+        std::vector<std::string> portProperties;     // the lv2:portProperty URIs
         std::string unit;        // its units:unit, or empty
     };
 
@@ -82,6 +85,21 @@ public:
 
         // Sent with the next run, at its first frame.
         void setProperty (const std::string& uri, float value);
+        // Where the host's song stands, as a time:Position object says it: Ardour and
+        // jalv send bar and barBeat, counted in beat units, and a tempo in quarter notes;
+        // some hosts send the running beat as well.
+        struct Transport
+        {
+            bool rolling = true;
+            double beatsPerMinute = 120;
+            int beatUnit = 4;
+            float beatsPerBar = 4;
+            double beat = 0;                // beat units since the song's start
+            bool sendsRunningBeat = false;  // time:beat besides time:bar and time:barBeat
+        };
+
+        // Sent with the next run, at its first frame; a host sends one when the transport changes.
+        void sendTransport (const Transport& transport);
         // False when the plug-in has no input control port of that symbol.
         bool setControl (const std::string& symbol, float value);
         void requestAllProperties();
@@ -124,6 +142,7 @@ public:
         struct PendingSet { LV2_URID property; float value; };
         std::vector<PendingSet> pendingSets;
         bool pendingGet = false;
+        std::optional<Transport> pendingTransport;
         SavedState* stateInTransit = nullptr;
         double runCpuSeconds = 0;
         LV2_Worker_Schedule workerSchedule { this, scheduleWork };
