@@ -1,3 +1,4 @@
+#include "SweepLoudness.h"
 #include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -53,65 +54,6 @@ float sawAt (juce::int64 sample)
 float sineAt (juce::int64 sample)
 {
     return (float) (0.03 * std::sin (2.0 * juce::MathConstants<double>::pi * 220.0 * (double) sample / rate));
-}
-
-// The output's loudness, one value per hop.
-std::vector<double> envelopeOf (const std::vector<float>& signal, int hop)
-{
-    std::vector<double> envelope;
-    for (size_t start = 0; start + (size_t) hop <= signal.size(); start += (size_t) hop)
-    {
-        double sum = 0.0;
-        for (size_t i = start; i < start + (size_t) hop; ++i)
-            sum += (double) signal[i] * signal[i];
-        envelope.push_back (std::sqrt (sum / hop));
-    }
-    return envelope;
-}
-
-double correlationAt (const std::vector<double>& e, size_t lag)
-{
-    double sum = 0.0;
-    for (size_t i = 0; i + lag < e.size(); ++i)
-        sum += e[i] * e[i + lag];
-    return sum / (double) (e.size() - lag);
-}
-
-// The loudness envelope's period in seconds: the strongest autocorrelation
-// peak between 0.1 s and a third of the signal, refined on the peak four periods
-// on (four cycles give four times the resolution) with a parabola.
-double sweepPeriodSeconds (const std::vector<float>& signal)
-{
-    constexpr int hop = 64;
-    auto e = envelopeOf (signal, hop);
-    double mean = 0.0;
-    for (auto v : e)
-        mean += v / (double) e.size();
-    for (auto& v : e)
-        v -= mean;
-
-    const auto firstLag = (size_t) (0.1 * rate / hop);
-    size_t best = firstLag;
-    for (size_t lag = firstLag; lag < e.size() / 3; ++lag)
-        if (correlationAt (e, lag) > correlationAt (e, best))
-            best = lag;
-
-    // The first peak that comes close to the best is the fundamental period.
-    for (size_t lag = firstLag + 1; lag < best; ++lag)
-        if (correlationAt (e, lag) > 0.9 * correlationAt (e, best) && correlationAt (e, lag) >= correlationAt (e, lag - 1)
-            && correlationAt (e, lag) >= correlationAt (e, lag + 1))
-        {
-            best = lag;
-            break;
-        }
-
-    size_t far = best * 4;
-    for (size_t lag = far - best / 4; lag < far + best / 4 && lag + 1 < e.size(); ++lag)
-        if (correlationAt (e, lag) > correlationAt (e, far))
-            far = lag;
-    const double left = correlationAt (e, far - 1), middle = correlationAt (e, far), right = correlationAt (e, far + 1);
-    const double shift = 0.5 * (left - right) / (left - 2.0 * middle + right);
-    return ((double) far + shift) * hop / rate / 4.0;
 }
 
 // The largest 3 to 20 kHz content in a window, in dB against the whole signal's peak.
@@ -236,7 +178,7 @@ TEST (TempoSyncTest, TheSweepsPeriodIsTheDivisionAtTheHostsTempo)
         session.set ("lfoRate", 3.7f);   // kept, unheard
         const double period = quarterNotesOf (c.division) * 60.0 / c.bpm;
         const auto output = session.render ((int) (period * 5.5 * rate), sawAt);
-        EXPECT_NEAR (sweepPeriodSeconds (output) / period, 1.0, 0.005);
+        EXPECT_NEAR (sweep_loudness::periodSeconds (output, 0, output.size(), rate) / period, 1.0, 0.005);
     }
 }
 
