@@ -2,6 +2,7 @@
 
 #include "PendingWavFile.h"
 #include "PresetChoice.h"
+#include "RenderPlayHead.h"
 #include "plugin/PluginProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -45,7 +46,9 @@ juce::Result OfflineRenderer::run (const Progress& progress)
     if (auto opened = openInput(); opened.failed())
         return opened;
 
+    RenderPlayHead song (options.beatsPerMinute, input.getSampleRate());   // outlives the processor that reads it
     QMMorvekUnderwaterEffectAudioProcessor processor;
+    processor.setPlayHead (&song);
     if (auto configured = configure (processor); configured.failed())
         return configured;
 
@@ -56,7 +59,7 @@ juce::Result OfflineRenderer::run (const Progress& progress)
         if (auto opened = dry.open (getDryFile(), input.getSampleRate(), input.getNumChannels(), options.floatOutput); opened.failed())
             return opened;
 
-    if (auto processed = process (processor, output, options.dryPath.isNotEmpty() ? &dry : nullptr, progress); processed.failed())
+    if (auto processed = process (processor, song, output, options.dryPath.isNotEmpty() ? &dry : nullptr, progress); processed.failed())
         return processed;
     if (options.dryPath.isNotEmpty())
         if (auto finished = dry.finish(); finished.failed())
@@ -101,9 +104,10 @@ juce::Result OfflineRenderer::configure (QMMorvekUnderwaterEffectAudioProcessor&
 }
 
 // Feeds the input and then the tail in blocks of the chosen size, as a host
-// would, reading and writing one block at a time, until the ending says so.
-juce::Result OfflineRenderer::process (QMMorvekUnderwaterEffectAudioProcessor& processor, PendingWavFile& output,
-                                       PendingWavFile* dry, const Progress& progress)
+// would with its transport rolling from the song's start, reading and writing
+// one block at a time, until the ending says so.
+juce::Result OfflineRenderer::process (QMMorvekUnderwaterEffectAudioProcessor& processor, RenderPlayHead& song,
+                                       PendingWavFile& output, PendingWavFile* dry, const Progress& progress)
 {
     const double sampleRate = input.getSampleRate();
     processor.engine.seedRandom (0x4d6f7276);   // the random LFO repeats from render to render
@@ -129,6 +133,7 @@ juce::Result OfflineRenderer::process (QMMorvekUnderwaterEffectAudioProcessor& p
             dryBuffer.makeCopyOf (block, true);
 
         processor.processBlock (block, noMidi);
+        song.advance (length);
         const int kept = ending.take (block, start, processor.engine.getAudibleMemoryPeak() < quietMemory || start + length >= quietByReport);
         if (dry != nullptr && ! dry->write (dryBuffer, kept))
             return juce::Result::fail ("cannot write " + getDryFile().getFullPathName());

@@ -10,6 +10,7 @@
 #include <functional>
 
 class PendingWavFile;
+class RenderPlayHead;
 class QMMorvekUnderwaterEffectAudioProcessor;
 
 // Runs a file, or the demo clip, through the same processor the hosts load,
@@ -34,8 +35,8 @@ public:
 private:
     juce::Result openInput();
     juce::Result configure (QMMorvekUnderwaterEffectAudioProcessor& processor) const;
-    juce::Result process (QMMorvekUnderwaterEffectAudioProcessor& processor, PendingWavFile& output,
-                          PendingWavFile* dry, const Progress& progress);
+    juce::Result process (QMMorvekUnderwaterEffectAudioProcessor& processor, RenderPlayHead& song,
+                          PendingWavFile& output, PendingWavFile* dry, const Progress& progress);
 
     RenderOptions options;
     RenderJob job;

@@ -36,6 +36,8 @@ juce::String renderUsage()
            "      --dry PATH        also write the unprocessed input (.wav), tail included, for one input file\n"
            "  -b, --block N         block size in samples (default 512)\n"
            "  -r, --rate HZ         sample rate of the demo clip (default 48000)\n"
+           "      --bpm N           the tempo of the song the render plays from its first bar, in 4/4,\n"
+           "                        which a synced LFO, swell or pre-delay follows (default 120)\n"
            "      --tail SECONDS    an exact length of silence for the effect to ring out in\n"
            "                        (default: until the effect has gone quiet and its output\n"
            "                        has stayed below -90 dBFS for 0.5 s, at most 60 s, the\n"
@@ -65,7 +67,7 @@ ParsedOptions parseRenderOptions (const juce::StringArray& arguments)
     {
         const auto& arg = arguments[i];
         const auto needsValue = arg == "-o" || arg == "--output" || arg == "--dry" || arg == "-b" || arg == "--block"
-                             || arg == "-r" || arg == "--rate" || arg == "--tail" || arg == "--set" || arg == "-p" || arg == "--preset"
+                             || arg == "-r" || arg == "--rate" || arg == "--bpm" || arg == "--tail" || arg == "--set" || arg == "-p" || arg == "--preset"
                              || arg == "--output-dir" || arg == "-j" || arg == "--jobs";
         if (needsValue && i + 1 >= arguments.size())
             return fail (arg + " needs a value");
@@ -109,6 +111,14 @@ ParsedOptions parseRenderOptions (const juce::StringArray& arguments)
             if (! n || *n < 8000.0 || *n > 384000.0)
                 return fail ("sample rate must be a number from 8000 to 384000, not '" + value + "'");
             options.demoSampleRate = *n;
+        }
+        else if (arg == "--bpm")
+        {
+            // The tempos the plug-in takes from a host.
+            const auto n = parseNumber (value);
+            if (! n || *n < 1.0 || *n > 1000.0)
+                return fail ("tempo must be a number of beats per minute from 1 to 1000, not '" + value + "'");
+            options.beatsPerMinute = *n;
         }
         else if (arg == "--tail")
         {

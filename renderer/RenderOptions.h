@@ -15,6 +15,7 @@ struct RenderOptions
     int jobs = 0;                      // renders at once; 0: one per core
     int blockSize = 512;
     double demoSampleRate = 48000.0;
+    double beatsPerMinute = 120.0;     // the song's tempo, in 4/4, playing from its start
     std::optional<double> tailSeconds; // empty: until the output has died away
     bool floatOutput = false;          // false: 24-bit integer WAV
     bool showHelp = false;

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <limits>
+#include <map>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -462,7 +464,7 @@ TEST_F (RendererCliTest, HelpListsTheOptions)
 {
     const auto run = runRenderer ({ "--help" });
     EXPECT_EQ (run.exitCode, 0);
-    for (const auto* option : { "--output", "--output-dir", "--jobs", "--block", "--rate", "--tail", "--set", "--float", "--preset", "--list-presets", "--version" })
+    for (const auto* option : { "--output", "--output-dir", "--jobs", "--block", "--rate", "--bpm", "--tail", "--set", "--float", "--preset", "--list-presets", "--version" })
         EXPECT_TRUE (run.output.contains (option)) << option;
 }
 
@@ -776,6 +778,107 @@ TEST_F (RendererCliTest, SettingsAreTakenAsTheEditorShowsThem)
     }
 }
 
+float peakDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+        return std::numeric_limits<float>::infinity();
+    float peak = 0.0f;
+    for (int ch = 0; ch < a.getNumChannels(); ++ch)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            peak = std::max (peak, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
+    return peak;
+}
+
+// The tempo synced parts follow is the renderer's song, playing from its first
+// bar at the first sample: the same times in seconds sound the same whatever
+// tempo and division make them, and with every sync off the tempo is not heard.
+TEST_F (RendererCliTest, TheSongARenderPlaysIsAtTheTempoAsked)
+{
+    const auto input = writeNoise (file ("short.wav"), 2, 19200, 53);
+    const auto render = [&] (const juce::StringArray& settings, const juce::String& name) {
+        juce::StringArray arguments { input.getFullPathName(), "--float", "--tail", "0.6", "-o", file (name).getFullPathName() };
+        for (const auto& setting : settings)
+            arguments.addArray (setting.startsWith ("--") ? juce::StringArray { setting.upToFirstOccurrenceOf (" ", false, false),
+                                                                                setting.fromFirstOccurrenceOf (" ", false, false) }
+                                                          : juce::StringArray { "--set", setting });
+        const auto run = runRenderer (arguments);
+        EXPECT_EQ (run.exitCode, 0) << run.output;
+        return readWav (file (name));
+    };
+    const juce::StringArray synced { "lfoSync=on", "wavesSync=on", "wavesDepth=80", "lfoDepth=80", "depth=70", "resonance=60" };
+    const auto with = [] (juce::StringArray settings, const juce::StringArray& more) { settings.addArray (more); return settings; };
+
+    // Two tempos' phases differ only in the rounding of the song's position
+    // (about -130 dB); any change heard is far above this.
+    constexpr float sameSound = 1.0e-5f;
+    const struct { const char* what; juce::StringArray a, b; bool same; } cases[] {
+        { "the default tempo is 120", {}, { "--bpm 120" }, true },
+        { "every sync off", { "--bpm 96" }, { "--bpm 120" }, true },
+        { "every sync off, from a preset", { "--bpm 96", "--preset Deep Trench" }, { "--preset Deep Trench" }, true },
+        { "synced at two tempos", with (synced, { "--bpm 96" }), with (synced, { "--bpm 120" }), false },
+        { "synced, quarters at 80 and dotted quarters at 120",
+          with (synced, { "--bpm 80", "lfoDivision=1/4", "wavesDivision=1/2" }),
+          with (synced, { "--bpm 120", "lfoDivision=1/4.", "wavesDivision=1/2." }), true },
+        { "synced, triplets at 80 and straight notes at 120",
+          with (synced, { "--bpm 80", "lfoDivision=1/4T", "wavesDivision=1/2T" }),
+          with (synced, { "--bpm 120", "lfoDivision=1/4", "wavesDivision=1/2" }), true },
+        { "a synced pre-delay and its time", { "--bpm 100", "preDelaySync=on", "preDelayDivision=1/16" }, { "--bpm 100", "preDelay=150" }, true },
+        { "a synced pre-delay at two tempos", { "--bpm 100", "preDelaySync=on" }, { "--bpm 120", "preDelaySync=on" }, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto a = render (c.a, "a.wav"), b = render (c.b, "b.wav");
+        ASSERT_GT (a.getNumSamples(), 19200);
+        const auto difference = peakDifference (a, b);
+        if (c.same)
+            EXPECT_LT (difference, sameSound);
+        else
+            EXPECT_GT (difference, 100.0f * sameSound);
+    }
+}
+
+// A division is written as the editor shows it, in any case: a dotted or a
+// triplet note is a division of its own, each text the index it stands for.
+TEST_F (RendererCliTest, DivisionsAreTakenByTheirTexts)
+{
+    const auto input = writeNoise (file ("short.wav"), 2, 9600, 54);
+    const auto render = [&] (const juce::String& setting, const juce::String& name) {
+        const auto run = runRenderer ({ input.getFullPathName(), "--tail", "0.6", "-o", file (name).getFullPathName(),
+                                        "--set", "lfoSync=on", "--set", "wavesSync=on", "--set", "preDelaySync=on", "--set", setting });
+        EXPECT_EQ (run.exitCode, 0) << run.output;
+        juce::MemoryBlock data;
+        EXPECT_TRUE (file (name).loadFileAsData (data));
+        return data;
+    };
+    const struct { const char* written; const char* meaning; } cases[] {
+        { "lfoDivision=1/8", "lfoDivision=10" },
+        { "lfoDivision=1/8.", "lfoDivision=11" },
+        { "lfoDivision=1/8T", "lfoDivision=12" },
+        { "lfoDivision=1/8t", "lfoDivision=12" },
+        { "LFODIVISION=8/1", "lfoDivision=0" },
+        { "lfoDivision=1/32", "lfoDivision=16" },
+        { "wavesDivision=1/2.", "wavesDivision=5" },
+        { "wavesDivision=1/16T", "wavesDivision=15" },
+        { "preDelayDivision=1/64", "preDelayDivision=0" },
+        { "preDelayDivision=1/32.", "preDelayDivision=3" },
+        { "preDelayDivision=1/16T", "preDelayDivision=2" },
+    };
+    const auto defaults = render ("lfoDivision=1/4", "default.wav");
+    std::map<juce::String, juce::MemoryBlock> byMeaning;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.written);
+        const auto written = render (c.written, "written.wav");
+        EXPECT_TRUE (written == render (c.meaning, "meant.wav"));
+        EXPECT_FALSE (written == defaults);
+        byMeaning.emplace (c.meaning, written);
+    }
+    for (auto one = byMeaning.begin(); one != byMeaning.end(); ++one)
+        for (auto other = std::next (one); other != byMeaning.end(); ++other)
+            EXPECT_FALSE (one->second == other->second) << one->first << " sounds as " << other->first;
+}
+
 // Every command line that cannot be carried out exits with 2 and says what
 // would do; a preset file that cannot be read is an input that failed (1).
 TEST_F (RendererCliTest, ARefusedCommandLineSaysWhatWouldDo)
@@ -789,6 +892,14 @@ TEST_F (RendererCliTest, ARefusedCommandLineSaysWhatWouldDo)
         { "neither on nor off", { "--set", "on=maybe" }, "--set on: 'maybe' is not on or off", 2 },
         { "the wrong unit", { "--set", "depth=60 dB" }, "--set depth: '60 dB' is not a number; Depth takes 0 to 100 %", 2 },
         { "out of range", { "--set", "wet=140%" }, "--set wet: '140%' is outside 0 to 100 %", 2 },
+        { "unknown division", { "--set", "lfoDivision=1/7" },
+          "--set lfoDivision: '1/7' is not one of its choices; LFO Division takes 8/1, 4/1, 2/1, 1/1, 1/2, 1/2., 1/2T, 1/4, 1/4., 1/4T, 1/8, 1/8., 1/8T, 1/16, 1/16., 1/16T, 1/32 (or 0 to 16)", 2 },
+        { "a tempo of nothing", { "--bpm", "0" }, "tempo must be a number of beats per minute from 1 to 1000, not '0'", 2 },
+        { "a tempo going back", { "--bpm", "-96" }, "tempo must be a number of beats per minute from 1 to 1000, not '-96'", 2 },
+        { "a tempo past the fastest", { "--bpm", "1000.5" }, "tempo must be a number of beats per minute from 1 to 1000, not '1000.5'", 2 },
+        { "a tempo without end", { "--bpm", "inf" }, "tempo must be a number of beats per minute from 1 to 1000, not 'inf'", 2 },
+        { "a tempo in words", { "--bpm", "fast" }, "tempo must be a number of beats per minute from 1 to 1000, not 'fast'", 2 },
+        { "a tempo with a unit", { "--bpm", "96bpm" }, "tempo must be a number of beats per minute from 1 to 1000, not '96bpm'", 2 },
         { "unknown preset", { "--preset", "Nowhere" }, "unknown preset 'Nowhere'; 'morvek-render --list-presets' shows them", 2 },
         { "preset number out of range", { "--preset", "251" }, "unknown preset '251'", 2 },
         { "an output that is no WAV", { "-o", "out.mp3" }, "the renderer writes WAV files: out.mp3 must end in .wav", 2 },

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The built LV2 and VST3 in Ardour, run headless: each on a track, parameters set
-# through Ardour, and the LV2 once more with a factory preset chosen from
-# Ardour's preset list; exported several times in a row, saved, reopened and
-# exported again. Every export must equal morvek-render's output for the same
-# settings or preset.
+# The built LV2 and VST3 in Ardour, run headless in a project at 96 BPM: each on
+# a track, parameters set through Ardour (the LFO and the swell synced to the
+# tempo), and the LV2 once more with a factory preset chosen from Ardour's
+# preset list; exported several times in a row, saved, reopened and exported
+# again. Every export must equal morvek-render's output for the same settings
+# or preset at the same tempo.
 # Usage: ardour_test.sh WORK_FOLDER LV2_BUNDLE VST3_BUNDLE MORVEK_RENDER [EXPORTS]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -25,16 +26,20 @@ export ARDOUR_FPU_FLAGS=127
 LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -q "$work/home/.vst3/$(basename "$vst3")"
 export MORVEK_VST3_ID="$(sed -n 's/.*<VST3Info.* uid="\([0-9A-F]*\)".*/\1/p' "$HOME"/.cache/ardour7/vst/*.v3i | head -1)"
 
+# The project's tempo, which the renderer's song plays at too.
+export MORVEK_BPM=96
+
 # Plucks and a chord, then silence: the tail is the plug-in's alone.
 export MORVEK_INPUT="$work/input.wav"
 sox -n -r 48000 -c 2 -e floating-point -b 32 "$MORVEK_INPUT" synth 2 pluck 110 sawtooth 330 fade 0 2 0.3 gain -10
-"$render" "$MORVEK_INPUT" -o "$work/reference.wav" --float --tail 3 \
+"$render" "$MORVEK_INPUT" -o "$work/reference.wav" --float --tail 3 --bpm "$MORVEK_BPM" \
     --set wet=77 --set mix=90 --set depth=60 --set resonance=45 --set spaceMode=3 --set slope=2 \
-    --set wavesDepth=0 --set lfoDepth=0 >/dev/null
-# A factory preset, with its modulation turned off (see session.lua).
+    --set wavesDepth=70 --set lfoDepth=80 --set lfoShape=Triangle \
+    --set lfoSync=on --set lfoDivision=1/4 --set wavesSync=on --set wavesDivision=1/2 >/dev/null
+# A factory preset, its LFO and swell then synced (see session.lua).
 export MORVEK_FACTORY_PRESET="003 - Deep Trench"
-"$render" "$MORVEK_INPUT" -o "$work/reference-preset.wav" --float --tail 3 --preset "${MORVEK_FACTORY_PRESET#* - }" \
-    --set wavesDepth=0 --set lfoDepth=0 >/dev/null
+"$render" "$MORVEK_INPUT" -o "$work/reference-preset.wav" --float --tail 3 --bpm "$MORVEK_BPM" \
+    --preset "${MORVEK_FACTORY_PRESET#* - }" --set lfoSync=on --set wavesSync=on >/dev/null
 export MORVEK_INPUT_FRAMES="$(soxi -s "$MORVEK_INPUT" 2>/dev/null)"
 export MORVEK_EXPORT_FRAMES="$(soxi -s "$work/reference.wav" 2>/dev/null)"
 export MORVEK_SESSION="$work/session"

@@ -1,6 +1,7 @@
 -- A headless Ardour session with the plug-in on two tracks, run by ardour7-lua.
 -- MORVEK_PHASE selects the step:
---   create  a session with "lv2", "vst3" and "preset" tracks, all playing the input file
+--   create  a session at MORVEK_BPM in 4/4 with "lv2", "vst3" and "preset"
+--           tracks, all playing the input file
 --   export  puts the plug-ins on the tracks, sets the parameters of the first two
 --           through Ardour and chooses a factory preset for the third through
 --           Ardour's preset list, exports each track MORVEK_EXPORTS times (the
@@ -15,6 +16,7 @@ local frames  = tonumber (os.getenv ("MORVEK_INPUT_FRAMES"))
 local length  = tonumber (os.getenv ("MORVEK_EXPORT_FRAMES"))
 local exports = tonumber (os.getenv ("MORVEK_EXPORTS") or "1")
 local phase   = os.getenv ("MORVEK_PHASE")
+local bpm     = tonumber (os.getenv ("MORVEK_BPM"))
 local name    = folder:match ("([^/]+)/*$")
 local lv2Uri  = "urn:qm:morvek-underwater-effects"
 local vst3Id  = os.getenv ("MORVEK_VST3_ID")
@@ -22,12 +24,16 @@ local preset  = "b6c2a1f4-5d0e-4f41-9c39-6a57a5d3e0f1"   -- tests/ardour/float-w
 local factoryPreset = os.getenv ("MORVEK_FACTORY_PRESET")   -- its label, e.g. "003 - Deep Trench"
 local tracks  = { "lv2", "vst3", "preset" }
 
--- The sound in the parameters' own units; modulation off, so that the output is
--- sample-exact against the renderer.
+-- The sound in the parameters' own units (a list by its index, a switch 0 or 1).
+-- The LFO and the swell follow the song, whose position every export starts
+-- from, so that Ardour's pre-roll before an export does not move them on; a
+-- shape other than Random, whose sequence each instance seeds itself.
 local settings = {
     { "wet", "Wet", 77, 0, 100 }, { "mix", "Mix", 90, 0, 100 }, { "depth", "Depth", 60, 0, 100 },
     { "resonance", "Resonance", 45, 0, 100 }, { "spaceMode", "Reverb Mode", 3, 0, 5 }, { "slope", "Slope", 2, 0, 2 },
-    { "wavesDepth", "Waves Depth", 0, 0, 100 }, { "lfoDepth", "LFO Depth", 0, 0, 100 },
+    { "wavesDepth", "Waves Depth", 70, 0, 100 }, { "lfoDepth", "LFO Depth", 80, 0, 100 }, { "lfoShape", "LFO Shape", 1, 0, 4 },
+    { "lfoSync", "LFO Sync", 1, 0, 1 }, { "lfoDivision", "LFO Division", 7, 0, 16 },
+    { "wavesSync", "Waves Sync", 1, 0, 1 }, { "wavesDivision", "Waves Division", 4, 0, 16 },
 }
 
 -- Said on stderr, which is not buffered, and with the engine stopped first:
@@ -109,7 +115,8 @@ local function setLv2Parameters (proc, values)
     if found ~= #values then fail ("found " .. found .. " of the LV2 parameters") end
 end
 
--- VST3 parameters reach Ardour normalised to 0..1; these settings are all linear.
+-- VST3 parameters reach Ardour normalised to 0..1; these settings are all
+-- linear, a list's entries evenly spaced.
 local function setVst3Parameters (proc)
     local plugin = proc:to_insert ():plugin (0)
     local found, n = 0, 0
@@ -134,16 +141,27 @@ local function settle ()
     if not ARDOUR.LuaAPI.wait_for_process_callback (2, 10000) then fail ("the engine stopped") end
 end
 
--- A factory preset as a user picks it from Ardour's preset list, its
--- modulation then turned off: Ardour runs a plug-in through a pre-roll before
--- each export, which moves the LFO and the waves on from where a render starts.
+-- A factory preset as a user picks it from Ardour's preset list, which sets
+-- every sync off, then its LFO and swell synced at the preset's divisions.
 local function choosePreset (proc)
     local plugin = proc:to_insert ():plugin (0)
     local record = plugin:preset_by_label (factoryPreset)
     if not record then fail ("Ardour lists no preset " .. factoryPreset) end
     if not plugin:load_preset (record) then fail ("Ardour could not load " .. factoryPreset) end
     settle ()
-    setLv2Parameters (proc, { { "wavesDepth", "Waves Depth", 0 }, { "lfoDepth", "LFO Depth", 0 } })
+    setLv2Parameters (proc, { { "lfoSync", "LFO Sync", 1 }, { "wavesSync", "Waves Sync", 1 } })
+end
+
+-- Ardour keeps the tempo map in the session file.
+local function setTempo ()
+    local map = Temporal.TempoMap.fetch_writable ()
+    map:set_tempo (Temporal.Tempo (bpm, bpm, 4), Temporal.timepos_t (0))
+    Temporal.TempoMap.update (map)
+end
+
+local function checkTempo ()
+    local found = Temporal.TempoMap.read ():quarters_per_minute_at (Temporal.timepos_t (0))
+    if math.abs (found - bpm) > 1e-9 then fail ("the session's tempo is " .. found .. " BPM, not " .. bpm) end
 end
 
 -- The switch must show as a switch, the lists in whole steps (Ardour 7 reads no
@@ -210,6 +228,7 @@ AudioEngine:set_backend ("None (Dummy)", "", "")
 
 if phase == "create" then
     create_session (folder, name, 48000)
+    setTempo ()
     for _, track in ipairs (tracks) do
         Session:new_audio_track (2, 2, nil, 1, track, ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true)
     end
@@ -220,6 +239,7 @@ if phase == "create" then
 
 elseif phase == "export" then
     load_session (folder, name)
+    checkTempo ()
     local lv2 = ARDOUR.LuaAPI.new_plugin (Session, lv2Uri, ARDOUR.PluginType.LV2, "")
     local vst3 = ARDOUR.LuaAPI.new_plugin (Session, vst3Id, ARDOUR.PluginType.VST3, "")
     local withPreset = ARDOUR.LuaAPI.new_plugin (Session, lv2Uri, ARDOUR.PluginType.LV2, "")
@@ -241,6 +261,7 @@ elseif phase == "export" then
 
 elseif phase == "reopen" then
     load_session (folder, name)
+    checkTempo ()
     checkLv2ControlKinds (pluginOn (Session:route_by_name ("lv2")))
     pluginOn (Session:route_by_name ("vst3"))
     pluginOn (Session:route_by_name ("preset"))
