@@ -30,9 +30,13 @@ void PhaseClock::run (int numSamples) noexcept
     advance<true> (numSamples, hasRun);
 }
 
+// A resting engine holds nothing to hear a glide in: jumps land at once, up to
+// and including the block that wakes it (a host that starts its transport and
+// its sound together, after a pre-roll with the transport standing).
 void PhaseClock::skip (int numSamples) noexcept
 {
     advance<false> (numSamples, false);
+    hasRun = false;
 }
 
 // On plain locals, so that the loop keeps them in registers.

@@ -33,7 +33,7 @@ public:
     // Audio thread: the next samples, each one's phases kept for the stages.
     void run (int numSamples) noexcept;
     // Audio thread: moves on as run would, keeping nothing. A jump of the song
-    // lands at once: a resting engine has nothing to glide.
+    // lands at once, here and in the next run: a resting engine has nothing to glide.
     void skip (int numSamples) noexcept;
 
     // Sample by sample, of the block run last.

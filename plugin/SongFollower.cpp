@@ -6,12 +6,24 @@ namespace
 {
 // Beyond these a tempo is the host's fault, not a song's.
 constexpr double slowestTempo = 1.0, fastestTempo = 1000.0;
+// Hosts round the position they give: Ardour to a tick, 1/1920 of a quarter note.
+constexpr double positionRounding = 1.0 / 1920.0;
 } // namespace
+
+// The song went on as expected, and the host says so in rounded numbers: the
+// phases keep to the exact count rather than stepping by each block's rounding.
+bool SongFollower::isRoundingOf (const SongTime& expected, const SongTime& said) noexcept
+{
+    return expected.playingAtQuarter && said.playingAtQuarter && expected.beatsPerMinute == said.beatsPerMinute
+        && std::abs (*expected.playingAtQuarter - *said.playingAtQuarter) <= positionRounding;
+}
 
 SongTime SongFollower::startBlock (juce::AudioPlayHead* head, int numSamples, double sampleRate) noexcept
 {
     const auto position = head != nullptr ? head->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
-    const auto now = position ? readPosition (*position, expected.beatsPerMinute) : expected;
+    auto now = position ? readPosition (*position, expected.beatsPerMinute) : expected;
+    if (isRoundingOf (expected, now))
+        now = expected;
     tempo.store (now.beatsPerMinute, std::memory_order_relaxed);
     expected = now.advancedBy (numSamples, sampleRate);
     return now;

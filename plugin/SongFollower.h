@@ -23,6 +23,7 @@ public:
 
 private:
     static SongTime readPosition (const juce::AudioPlayHead::PositionInfo& position, double lastTempo) noexcept;
+    static bool isRoundingOf (const SongTime& expected, const SongTime& said) noexcept;
 
     // Where the song stands after the last block, were the host to say nothing more.
     SongTime expected;
