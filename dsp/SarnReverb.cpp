@@ -239,13 +239,18 @@ void SarnReverb::stepGroupOf() noexcept
         else
         {
             // The previous step's pair is doubled up while this one is computed.
+            // Each interpolator takes its samples earliest first, as they were made:
+            // fed a later one before an earlier, it images what it doubles.
             returned[0] = heldPair[0];
             returned[1] = heldPair[1];
             for (int stage = Halvings - 2; stage >= 0; --stage)
             {
                 auto& halfBand = halfBands[(size_t) stage];
-                for (int j = (group >> (stage + 1)) - 1; j >= 0; --j)
-                    halfBand.interpolate (returned[(size_t) j], returned[(size_t) (2 * j)], returned[(size_t) (2 * j + 1)]);
+                const int count = group >> (stage + 1);
+                std::array<StereoLanes, (size_t) (group / 2)> lower;
+                std::copy_n (returned.begin(), (size_t) count, lower.begin());
+                for (int j = 0; j < count; ++j)
+                    halfBand.interpolate (lower[(size_t) j], returned[(size_t) (2 * j)], returned[(size_t) (2 * j + 1)]);
             }
             heldPair[0] = stepPair (pendingIn[0], pendingIn[1], heldPair[1]);
         }

@@ -3,6 +3,7 @@
 #include "EngineFixture.h"
 #include "HallAlone.h"
 #include "OctaveBands.h"
+#include "SpectrumProbe.h"
 
 #include <malloc.h>
 
@@ -230,6 +231,55 @@ TEST_P (DefaultSoundAtEveryRateTest, OnPinkNoiseEveryOctaveIsAsLoudAsAt48kHz)
 }
 
 INSTANTIATE_TEST_SUITE_P (Rates, DefaultSoundAtEveryRateTest, testing::ValuesIn (tableRates),
+                          [] (const testing::TestParamInfo<double>& param) { return std::to_string ((int) param.param); });
+
+// The hall's return of a steady sine at a rate: the amplitude at a frequency
+// over the second after half a second's build-up, in dB re the sine's.
+double hallReturnAtDb (double rate, double sineHz, double measuredHz)
+{
+    constexpr double amplitude = 0.5;
+    SarnReverb reverb;
+    reverb.prepare (rate);
+    reverb.updateDecay (0);
+    reverb.updateDamping (50.0f);
+    const auto input = sine (sineHz, amplitude, rate, (int) (1.5 * rate));
+    std::vector<double> returned;
+    juce::AudioBuffer<float> block (2, blockSize);
+    for (size_t start = 0; start < input.size(); start += blockSize)
+    {
+        const int length = (int) std::min<size_t> (blockSize, input.size() - start);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < length; ++i)
+                block.setSample (ch, i, (float) input[start + (size_t) i]);
+        reverb.process (block, 0, length, 2);
+        for (int i = 0; i < length; ++i)
+            returned.push_back (block.getSample (0, i));
+    }
+    returned.erase (returned.begin(), returned.begin() + (std::ptrdiff_t) (0.5 * rate));
+    return juce::Decibels::gainToDecibels (amplitudeAt (returned, measuredHz, rate) / amplitude, -300.0);
+}
+
+class HallImageAtEveryRateTest : public testing::TestWithParam<double> {};
+
+// However many host samples make a tank step, the return of a sine holds its
+// mirror about the tank's rate no louder than the emphasised pair lets through
+// at 48 kHz: the doubling from the tank's rate up to the host's images nothing.
+TEST_P (HallImageAtEveryRateTest, ASinesReturnHoldsNoMirrorAboutTheTanksRate)
+{
+    const double rate = GetParam();
+    const double tankRate = SarnReverb::RatePlan::forHostRate (rate).tankRate;
+    for (const double hz : { 1000.0, 5000.0 })
+    {
+        const double mirrorHz = tankRate - hz;
+        if (hz >= 0.4 * tankRate || mirrorHz >= 0.5 * rate)
+            continue;
+        const double levelDb = hallReturnAtDb (rate, hz, mirrorHz);
+        std::printf ("at %g Hz, a %g Hz sine's mirror at %g Hz: %.1f dB\n", rate, hz, mirrorHz, levelDb);
+        EXPECT_LT (levelDb, -90.0) << "a " << hz << " Hz sine's mirror at " << mirrorHz << " Hz";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Rates, HallImageAtEveryRateTest, testing::ValuesIn (tableRates),
                           [] (const testing::TestParamInfo<double>& param) { return std::to_string ((int) param.param); });
 
 // Heap bytes an engine prepared at the rate holds.
