@@ -41,20 +41,20 @@ public:
     // is, counted as a locked one is, so that it keeps the tempo as exactly.
     void begin (bool glideJump) noexcept
     {
-        sample = 0;
         if (! locked)
         {
             offset = offsetStep = 0.0f;
-            songCycles = phase;
+            songPhase = phase;
             return;
         }
-        const float songPhase = fractionOf (songCycles);
-        if (std::abs (wrapped (phase - songPhase - offset)) > jumpTolerance)
+        songPhase = songCycles - std::floor (songCycles);
+        const auto songPhaseNow = (float) songPhase;
+        if (std::abs (wrapped (phase - songPhaseNow - offset)) > jumpTolerance)
         {
-            offset = glideJump ? wrapped (phase - songPhase) : 0.0f;
+            offset = glideJump ? wrapped (phase - songPhaseNow) : 0.0f;
             offsetStep = offset / glideSamples;
         }
-        phase = fractionOf (songPhase + offset);
+        phase = fractionOf (songPhaseNow + offset);
     }
 
     // The phase of this sample; moves on to the next.
@@ -68,10 +68,13 @@ public:
                 phase -= 1.0f;
             return now;
         }
-        ++sample;
+        // In double from the block's start, where the host's position set it.
+        songPhase += songStep;
+        if (songPhase >= 1.0)
+            songPhase -= 1.0;
         if (offset != 0.0f)
             offset = std::abs (offset) > std::abs (offsetStep) ? offset - offsetStep : 0.0f;
-        phase = fractionOf (fractionOf (songCycles + sample * songStep) + offset);
+        phase = fractionOf ((float) songPhase + offset);
         return now;
     }
 
@@ -82,11 +85,6 @@ private:
     // rounding of a host's position, or a tempo ramp within a block.
     static constexpr float jumpTolerance = 1.0e-3f;
 
-    static float fractionOf (double cycles) noexcept
-    {
-        const auto f = (float) (cycles - std::floor (cycles));
-        return f >= 1.0f ? 0.0f : f;
-    }
     static float fractionOf (float cycles) noexcept
     {
         const float f = cycles - std::floor (cycles);
@@ -97,7 +95,6 @@ private:
 
     float phase = 0.0f, increment = 0.0f;
     bool free = true, locked = false;
-    double songCycles = 0.0, songStep = 0.0;
-    int sample = 0;
+    double songCycles = 0.0, songStep = 0.0, songPhase = 0.0;
     float offset = 0.0f, offsetStep = 0.0f, glideSamples = 1.0f;
 };
