@@ -173,6 +173,21 @@ void engineProcess (benchmark::State& state)
     timeBlocks (state, [&] (juce::AudioBuffer<float>& buffer) { prepared.engine.process (buffer); }, rate);
 }
 
+// The sweep, the swell and the pre-delay locked to a song that plays at 120 BPM,
+// at their default divisions; args as above.
+void engineProcessSynced (benchmark::State& state)
+{
+    const auto rate = (double) state.range (1);
+    PreparedEngine prepared ((int) state.range (0), rate);
+    for (const auto* id : { "lfoSync", "wavesSync", "preDelaySync" })
+        prepared.processor.apvts.getParameter (id)->setValueNotifyingHost (1.0f);
+    SongTime song { 120.0, 0.0 };
+    timeBlocks (state, [&] (juce::AudioBuffer<float>& buffer) {
+        prepared.engine.process (buffer, song);
+        song = song.advancedBy (blockSize, rate);
+    }, rate);
+}
+
 // Silence after 30 s of silence: resting, a small fraction of what noise costs;
 // kept awake, what noise costs, as nothing may decay into subnormals.
 void engineAfterSilence (benchmark::State& state)
@@ -207,14 +222,45 @@ void straightforwardEngine (benchmark::State& state)
     timeBlocks (state, [&] (juce::AudioBuffer<float>& buffer) { engine.process (buffer); });
 }
 
+// A host's transport playing at 120 BPM in 4/4.
+class PlayingSong final : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo position;
+        position.setBpm (120.0);
+        position.setTimeSignature (TimeSignature { 4, 4 });
+        position.setIsPlaying (true);
+        position.setPpqPosition (quarters);
+        return position;
+    }
+
+    void advanceBlock() { quarters += blockSize * 120.0 / (60.0 * sampleRate); }
+
+private:
+    double quarters = 0.0;
+};
+
+// Arg: 1 with the sweep, the swell and the pre-delay locked to a playing song, 0 with sync off and no play head.
 void processorBlock (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     QMMorvekUnderwaterEffectAudioProcessor processor;
+    PlayingSong song;
+    if (state.range (0) != 0)
+    {
+        processor.setPlayHead (&song);
+        for (const auto* id : { "lfoSync", "wavesSync", "preDelaySync" })
+            processor.apvts.getParameter (id)->setValueNotifyingHost (1.0f);
+    }
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
     juce::MidiBuffer midi;
-    timeBlocks (state, [&] (juce::AudioBuffer<float>& buffer) { processor.processBlock (buffer, midi); });
+    timeBlocks (state, [&] (juce::AudioBuffer<float>& buffer) {
+        processor.processBlock (buffer, midi);
+        song.advanceBlock();
+    });
 }
 } // namespace
 
@@ -225,6 +271,7 @@ BENCHMARK (reverbAdapter)->ArgName ("rate")->Arg (48000)->Arg (96000);
 BENCHMARK (equaliser);
 BENCHMARK (console);
 BENCHMARK (engineProcess)->ArgNames ({ "slope", "rate" })->Args ({ 1, 48000 })->Args ({ 2, 48000 })->Args ({ 1, 96000 })->Args ({ 2, 96000 });
+BENCHMARK (engineProcessSynced)->ArgNames ({ "slope", "rate" })->Args ({ 1, 48000 })->Args ({ 2, 48000 });
 BENCHMARK (engineAfterSilence)->ArgName ("rests")->Arg (1)->Arg (0);
 BENCHMARK (straightforwardEngine)->ArgName ("slope")->Arg (1)->Arg (2);
-BENCHMARK (processorBlock);
+BENCHMARK (processorBlock)->ArgName ("synced")->Arg (0)->Arg (1);

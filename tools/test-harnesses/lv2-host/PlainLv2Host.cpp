@@ -6,8 +6,10 @@
 #include <lv2/core/lv2.h>
 #include <lv2/patch/patch.h>
 #include <lv2/presets/presets.h>
+#include <lv2/time/time.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -331,6 +333,11 @@ bool PlainLv2Host::Instance::setControl (const std::string& symbol, float value)
     return true;
 }
 
+void PlainLv2Host::Instance::sendPosition (double beatsPerMinute, double quarter, bool playing)
+{
+    pendingPosition = SongPosition { beatsPerMinute, quarter, playing };
+}
+
 void PlainLv2Host::Instance::requestAllProperties()
 {
     pendingGet = true;
@@ -358,6 +365,31 @@ std::vector<PlainLv2Host::Announcement> PlainLv2Host::Instance::run (const float
             lv2_atom_forge_key (&forge, patchValue);
             lv2_atom_forge_float (&forge, set.value);
             lv2_atom_forge_pop (&forge, &object);
+        }
+
+        if (pendingPosition)
+        {
+            constexpr int beatsPerBar = 4;
+            const auto key = [this] (const char* uri) { lv2_atom_forge_key (&forge, host.map (uri)); };
+            LV2_Atom_Forge_Frame object;
+            lv2_atom_forge_frame_time (&forge, 0);
+            lv2_atom_forge_object (&forge, &object, 0, host.map (LV2_TIME__Position));
+            key (LV2_TIME__speed);
+            lv2_atom_forge_float (&forge, pendingPosition->playing ? 1.0f : 0.0f);
+            key (LV2_TIME__beatsPerMinute);
+            lv2_atom_forge_float (&forge, (float) pendingPosition->beatsPerMinute);
+            key (LV2_TIME__beatsPerBar);
+            lv2_atom_forge_float (&forge, (float) beatsPerBar);
+            key (LV2_TIME__beatUnit);
+            lv2_atom_forge_int (&forge, 4);
+            key (LV2_TIME__bar);
+            lv2_atom_forge_long (&forge, (int64_t) std::floor (pendingPosition->quarter / beatsPerBar));
+            key (LV2_TIME__barBeat);
+            lv2_atom_forge_float (&forge, (float) std::fmod (pendingPosition->quarter, (double) beatsPerBar));
+            key (LV2_TIME__beat);
+            lv2_atom_forge_double (&forge, pendingPosition->quarter);
+            lv2_atom_forge_pop (&forge, &object);
+            pendingPosition.reset();
         }
 
         if (pendingGet)

@@ -82,6 +82,10 @@ public:
 
         // Sent with the next run, at its first frame.
         void setProperty (const std::string& uri, float value);
+        // Sent with the next run, at its first frame: where the host's song
+        // stands, in 4/4, as a time:Position with its speed, tempo, meter, bar,
+        // beat in the bar and beat.
+        void sendPosition (double beatsPerMinute, double quarter, bool playing);
         // False when the plug-in has no input control port of that symbol.
         bool setControl (const std::string& symbol, float value);
         void requestAllProperties();
@@ -123,6 +127,8 @@ public:
         std::vector<int> audioInputs, audioOutputs;
         struct PendingSet { LV2_URID property; float value; };
         std::vector<PendingSet> pendingSets;
+        struct SongPosition { double beatsPerMinute, quarter; bool playing; };
+        std::optional<SongPosition> pendingPosition;
         bool pendingGet = false;
         SavedState* stateInTransit = nullptr;
         double runCpuSeconds = 0;
