@@ -151,11 +151,21 @@ void configure (MorvekUnderwaterEffect& engine, int slope)
             engine.settings[setting] = 100.0f;
 }
 
-// The processor's engine, configured as above and prepared.
+void syncToSong (QMMorvekUnderwaterEffectAudioProcessor& processor)
+{
+    for (const auto* id : { "lfoSync", "wavesSync", "preDelaySync" })
+        processor.apvts.getParameter (id)->setValueNotifyingHost (1.0f);
+}
+
+// The processor's engine, configured as above and prepared; synced, with the
+// sweep, the swell and the pre-delay locked to the song at their default divisions.
 struct PreparedEngine
 {
-    explicit PreparedEngine (int slope, double rate = sampleRate)
+    explicit PreparedEngine (int slope, double rate = sampleRate, bool synced = false)
     {
+        // First: a parameter's change writes every engine setting anew.
+        if (synced)
+            syncToSong (processor);
         configure (processor.engine, slope);
         processor.engine.prepare (rate, blockSize, 2);
     }
@@ -173,14 +183,11 @@ void engineProcess (benchmark::State& state)
     timeBlocks (state, [&] (juce::AudioBuffer<float>& buffer) { prepared.engine.process (buffer); }, rate);
 }
 
-// The sweep, the swell and the pre-delay locked to a song that plays at 120 BPM,
-// at their default divisions; args as above.
+// Synced to a song that plays at 120 BPM; args as above.
 void engineProcessSynced (benchmark::State& state)
 {
     const auto rate = (double) state.range (1);
-    PreparedEngine prepared ((int) state.range (0), rate);
-    for (const auto* id : { "lfoSync", "wavesSync", "preDelaySync" })
-        prepared.processor.apvts.getParameter (id)->setValueNotifyingHost (1.0f);
+    PreparedEngine prepared ((int) state.range (0), rate, true);
     SongTime song { 120.0, 0.0 };
     timeBlocks (state, [&] (juce::AudioBuffer<float>& buffer) {
         prepared.engine.process (buffer, song);
@@ -251,8 +258,7 @@ void processorBlock (benchmark::State& state)
     if (state.range (0) != 0)
     {
         processor.setPlayHead (&song);
-        for (const auto* id : { "lfoSync", "wavesSync", "preDelaySync" })
-            processor.apvts.getParameter (id)->setValueNotifyingHost (1.0f);
+        syncToSong (processor);
     }
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
