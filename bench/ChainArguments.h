@@ -1,9 +1,11 @@
 #pragma once
 
 // The command line both comparison runners take, one per host:
-//   RUNNER [--instances N] MUSIC_SECONDS SILENCE_SECONDS URI [KEY=VALUE]... [-- URI [KEY=VALUE]...]
+//   RUNNER [--instances N] [--song-at BPM] MUSIC_SECONDS SILENCE_SECONDS URI [KEY=VALUE]... [-- URI [KEY=VALUE]...]
 // Plug-ins are chained in the order given; with --instances, N copies of the
-// chain each process their own copy of the programme, as tracks of a project.
+// chain each process their own copy of the programme, as tracks of a project;
+// with --song-at, the host's transport plays from the song's start at that
+// tempo in 4/4, and the host tells the plug-ins where it stands at every block.
 // A KEY with a colon is a patch property, any other a control port's symbol.
 // The plain host takes values as the plug-in's description states them; JUCE's
 // hosting takes them normalised. Each runner prints
@@ -13,6 +15,7 @@
 // resident size (VmHWM: unlike the rusage a parent reads, it does not count
 // the parent's pages the child started with).
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -33,9 +36,13 @@ struct ChainArguments
 
     double musicSeconds = 0, silenceSeconds = 0;
     int instances = 1;
+    std::optional<double> songBeatsPerMinute;
     std::vector<Plugin> chain;
 
     static bool isPatchProperty (const std::string& key) { return key.find (':') != std::string::npos; }
+
+    // With --song-at: where the song stands at a frame of the programme, in quarter notes.
+    double songQuarterAt (int64_t frame, double sampleRate) const { return (double) frame * *songBeatsPerMinute / (60.0 * sampleRate); }
 
     // What a runner prints when it is done; see above.
     static void printReport (double musicCpu, double silenceCpu, double silenceEndCpu)
@@ -55,7 +62,7 @@ struct ChainArguments
     // Returns the exit status of a wrong command line.
     static int printUsage (const char* runner)
     {
-        std::fprintf (stderr, "usage: %s [--instances N] MUSIC_SECONDS SILENCE_SECONDS URI [KEY=VALUE]... [-- URI [KEY=VALUE]...]\n", runner);
+        std::fprintf (stderr, "usage: %s [--instances N] [--song-at BPM] MUSIC_SECONDS SILENCE_SECONDS URI [KEY=VALUE]... [-- URI [KEY=VALUE]...]\n", runner);
         return 2;
     }
 
@@ -63,12 +70,17 @@ struct ChainArguments
     {
         ChainArguments result;
         int first = 1;
-        if (argc > 2 && std::string (argv[1]) == "--instances")
+        for (; first + 1 < argc && std::string (argv[first]).rfind ("--", 0) == 0 && std::string (argv[first]) != "--"; first += 2)
         {
-            result.instances = std::atoi (argv[2]);
-            first = 3;
+            const std::string option (argv[first]);
+            if (option == "--instances")
+                result.instances = std::atoi (argv[first + 1]);
+            else if (option == "--song-at")
+                result.songBeatsPerMinute = std::atof (argv[first + 1]);
+            else
+                return {};
         }
-        if (argc < first + 3 || result.instances < 1)
+        if (argc < first + 3 || result.instances < 1 || (result.songBeatsPerMinute && *result.songBeatsPerMinute <= 0))
             return {};
 
         result.musicSeconds = std::atof (argv[first]);

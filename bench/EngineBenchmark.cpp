@@ -151,11 +151,21 @@ void configure (MorvekUnderwaterEffect& engine, int slope)
             engine.settings[setting] = 100.0f;
 }
 
-// The processor's engine, configured as above and prepared.
+void syncToSong (QMMorvekUnderwaterEffectAudioProcessor& processor)
+{
+    for (const auto* id : { "lfoSync", "wavesSync", "preDelaySync" })
+        processor.apvts.getParameter (id)->setValueNotifyingHost (1.0f);
+}
+
+// The processor's engine, configured as above and prepared; synced, with the
+// sweep, the swell and the pre-delay locked to the song at their default divisions.
 struct PreparedEngine
 {
-    explicit PreparedEngine (int slope, double rate = sampleRate)
+    explicit PreparedEngine (int slope, double rate = sampleRate, bool synced = false)
     {
+        // First: a parameter's change writes every engine setting anew.
+        if (synced)
+            syncToSong (processor);
         configure (processor.engine, slope);
         processor.engine.prepare (rate, blockSize, 2);
     }
@@ -171,6 +181,18 @@ void engineProcess (benchmark::State& state)
     const auto rate = (double) state.range (1);
     PreparedEngine prepared ((int) state.range (0), rate);
     timeBlocks (state, [&] (juce::AudioBuffer<float>& buffer) { prepared.engine.process (buffer); }, rate);
+}
+
+// Synced to a song that plays at 120 BPM; args as above.
+void engineProcessSynced (benchmark::State& state)
+{
+    const auto rate = (double) state.range (1);
+    PreparedEngine prepared ((int) state.range (0), rate, true);
+    SongTime song { 120.0, 0.0 };
+    timeBlocks (state, [&] (juce::AudioBuffer<float>& buffer) {
+        prepared.engine.process (buffer, song);
+        song = song.advancedBy (blockSize, rate);
+    }, rate);
 }
 
 // Silence after 30 s of silence: resting, a small fraction of what noise costs;
@@ -207,14 +229,44 @@ void straightforwardEngine (benchmark::State& state)
     timeBlocks (state, [&] (juce::AudioBuffer<float>& buffer) { engine.process (buffer); });
 }
 
+// A host's transport playing at 120 BPM in 4/4.
+class PlayingSong final : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo position;
+        position.setBpm (120.0);
+        position.setTimeSignature (TimeSignature { 4, 4 });
+        position.setIsPlaying (true);
+        position.setPpqPosition (quarters);
+        return position;
+    }
+
+    void advanceBlock() { quarters += blockSize * 120.0 / (60.0 * sampleRate); }
+
+private:
+    double quarters = 0.0;
+};
+
+// Arg: 1 with the sweep, the swell and the pre-delay locked to a playing song, 0 with sync off and no play head.
 void processorBlock (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     QMMorvekUnderwaterEffectAudioProcessor processor;
+    PlayingSong song;
+    if (state.range (0) != 0)
+    {
+        processor.setPlayHead (&song);
+        syncToSong (processor);
+    }
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
     juce::MidiBuffer midi;
-    timeBlocks (state, [&] (juce::AudioBuffer<float>& buffer) { processor.processBlock (buffer, midi); });
+    timeBlocks (state, [&] (juce::AudioBuffer<float>& buffer) {
+        processor.processBlock (buffer, midi);
+        song.advanceBlock();
+    });
 }
 } // namespace
 
@@ -225,6 +277,7 @@ BENCHMARK (reverbAdapter)->ArgName ("rate")->Arg (48000)->Arg (96000);
 BENCHMARK (equaliser);
 BENCHMARK (console);
 BENCHMARK (engineProcess)->ArgNames ({ "slope", "rate" })->Args ({ 1, 48000 })->Args ({ 2, 48000 })->Args ({ 1, 96000 })->Args ({ 2, 96000 });
+BENCHMARK (engineProcessSynced)->ArgNames ({ "slope", "rate" })->Args ({ 1, 48000 })->Args ({ 2, 48000 });
 BENCHMARK (engineAfterSilence)->ArgName ("rests")->Arg (1)->Arg (0);
 BENCHMARK (straightforwardEngine)->ArgName ("slope")->Arg (1)->Arg (2);
-BENCHMARK (processorBlock);
+BENCHMARK (processorBlock)->ArgName ("synced")->Arg (0)->Arg (1);

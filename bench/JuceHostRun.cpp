@@ -6,12 +6,39 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cmath>
 #include <cstdio>
 
 namespace
 {
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
+
+// The host's transport playing in 4/4 at the tempo of the command line.
+class PlayingSong final : public juce::AudioPlayHead
+{
+public:
+    PlayingSong (const ChainArguments& argumentsToUse) : arguments (argumentsToUse) {}
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo position;
+        position.setBpm (*arguments.songBeatsPerMinute);
+        position.setTimeSignature (TimeSignature { 4, 4 });
+        position.setIsPlaying (true);
+        const auto quarter = arguments.songQuarterAt (frame, sampleRate);
+        position.setPpqPosition (quarter);
+        position.setPpqPositionOfLastBarStart (4.0 * std::floor (quarter / 4.0));
+        position.setBarCount ((int64_t) std::floor (quarter / 4.0));
+        position.setTimeInSamples (frame);
+        return position;
+    }
+
+    int64_t frame = 0;
+
+private:
+    const ChainArguments& arguments;
+};
 
 // Out of line, so that a profiler can count the plug-in's processing alone
 // (callgrind --toggle-collect='*runPlugin*').
@@ -93,6 +120,11 @@ int main (int argc, char** argv)
     const auto silenceEndFrom = programme.length() - (int64_t) (ChainArguments::silenceEndSeconds * sampleRate);
     juce::AudioBuffer<float> block (2, blockSize), trackBlock (2, blockSize);
     juce::MidiBuffer midi;
+    PlayingSong song (*arguments);
+    if (arguments->songBeatsPerMinute)
+        for (auto& track : tracks)
+            for (auto& plugin : track)
+                plugin->setPlayHead (&song);
     juce::ScopedNoDenormals noDenormals;   // as hosts run their audio threads
     double musicCpu = 0, silenceCpu = 0, silenceEndCpu = 0;
 
@@ -100,6 +132,7 @@ int main (int argc, char** argv)
     {
         const bool music = programme.position() < programme.musicLength();
         const bool silenceEnd = ! music && programme.position() >= silenceEndFrom;
+        song.frame = programme.position();
         const int frames = programme.fill (block.getWritePointer (0), block.getWritePointer (1), blockSize);
         if (frames == 0)
             break;

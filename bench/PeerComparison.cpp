@@ -64,6 +64,7 @@ struct Contender
     std::vector<ChainArguments::Plugin> chain;   // values as the plug-ins' descriptions state them
     bool isOurs = false;
     bool inProject = false;   // measured as the tracks of a project too
+    std::optional<double> songBeatsPerMinute {};   // the host's transport playing at this tempo
 
     // Whether ours can have come to rest before the silence's last 10 s: its
     // waves must not sustain themselves, and a hall longer than "Long" (Deep,
@@ -166,7 +167,10 @@ public:
 
     std::vector<std::string> command (const Contender& contender, double music, double silence, int instances = 1) const
     {
-        std::vector<std::string> words { runner, "--instances", std::to_string (instances), std::to_string (music), std::to_string (silence) };
+        std::vector<std::string> words { runner, "--instances", std::to_string (instances) };
+        if (contender.songBeatsPerMinute)
+            words.insert (words.end(), { "--song-at", std::to_string (*contender.songBeatsPerMinute) });
+        words.insert (words.end(), { std::to_string (music), std::to_string (silence) });
         for (const auto& plugin : contender.chain)
         {
             if (&plugin != &contender.chain.front())
@@ -291,6 +295,10 @@ std::vector<Contender> contenders()
         { "Morvek, preset Deep Trench", { ours (factoryPreset ("Deep Trench")) }, true },
         { "Morvek, preset Surface Shimmer", { ours (factoryPreset ("Surface Shimmer")) }, true },
         { "Morvek, preset Whale Song", { ours (factoryPreset ("Whale Song")) }, true },
+        { "Morvek, default sound, synced, song playing", { ours ([] (auto& p, auto&) {
+              for (const auto* id : { "lfoSync", "wavesSync", "preDelaySync" })
+                  setOurs (p, id, 1.0f);
+          }) }, true, false, 120.0 },
     };
 }
 
@@ -426,8 +434,10 @@ int main (int argc, char** argv)
             continue;
         const auto& f = figures[{ plain, c.name }];
         const bool isDefault = &c == &all[2];
+        // The default sound with the sweep, the swell and the pre-delay synced keeps its processing goals.
+        const bool soundsAsDefault = isDefault || c.songBeatsPerMinute;
         const bool isWorstCase = &c == &all[3];
-        const double hallGoal = isDefault ? 1.7 : isWorstCase ? 1.4 : 1.25;
+        const double hallGoal = soundsAsDefault ? 1.7 : isWorstCase ? 1.4 : 1.25;
         const double againstHall = ratio (hall.processing, f.processing);
         goal (againstHall >= hallGoal, c.name + ": realtime factor " + juce::String (againstHall, 2).toStdString()
                                            + " x Dragonfly Hall's (goal " + juce::String (hallGoal, 2).toStdString() + ")");
@@ -435,10 +445,12 @@ int main (int argc, char** argv)
         if (c.restsWithinTheSilence())
             goal (silenceEnd <= 0.05, c.name + ": run() over the last 10 s of 60 s of silence " + juce::String (silenceEnd, 3).toStdString()
                                           + " x on music (goal at most 0.05)");
-        if (! isDefault)
+        if (! soundsAsDefault)
             continue;
         const double againstPair = ratio (pair.processing, f.processing);
         goal (againstPair >= 2.0, c.name + ": realtime factor " + juce::String (againstPair, 2).toStdString() + " x the low-pass + Dragonfly Hall's (goal 2)");
+        if (! isDefault)
+            continue;
         if (f.instructionsInRunPerSecond && hall.instructionsInRunPerSecond)
             goal (*f.instructionsInRunPerSecond <= *hall.instructionsInRunPerSecond,
                   c.name + ": instructions in run() " + juce::String (*f.instructionsInRunPerSecond / *hall.instructionsInRunPerSecond, 2).toStdString()

@@ -60,6 +60,7 @@ int main (int argc, char** argv)
         {
             const bool music = programme.position() < programme.musicLength();
             const bool silenceEnd = ! music && programme.position() >= silenceEndFrom;
+            const auto blockStart = programme.position();
             const int frames = programme.fill (left.data(), right.data(), blockSize);
             if (frames == 0)
                 break;
@@ -67,6 +68,9 @@ int main (int argc, char** argv)
             double cpu = 0;
             for (auto& track : tracks)
             {
+                if (arguments->songBeatsPerMinute)
+                    for (auto& instance : track)
+                        instance->sendTransport ({ true, *arguments->songBeatsPerMinute, 4, 4, arguments->songQuarterAt (blockStart, sampleRate), true });
                 std::copy (left.begin(), left.end(), trackLeft.begin());
                 std::copy (right.begin(), right.end(), trackRight.begin());
                 for (auto& instance : track)

@@ -1,7 +1,8 @@
 #include "StandaloneApp.h"
 
-#include "plugin/JuceStandaloneWindow.h"
 #include "plugin/StandaloneStateSaver.h"
+#include "plugin/StandaloneTempo.h"
+#include "plugin/StandaloneWindow.h"
 #include "plugin/TerminationSignalWatcher.h"
 
 namespace
@@ -51,10 +52,11 @@ void StandaloneApp::initialise (const juce::String&)
     signalWatcher = std::make_unique<TerminationSignalWatcher> ([this] { systemRequestedQuit(); });
 
     auto& settings = *properties.getUserSettings();
-    window = std::make_unique<juce::StandaloneFilterWindow> (
+    tempo = std::make_unique<StandaloneTempo> (settings);
+    window = std::make_unique<StandaloneWindow> (
         getApplicationName(),
         juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
-        &settings, false, runningJackDevice());
+        settings, runningJackDevice(), *tempo);
     stateSaver = std::make_unique<StandaloneStateSaver> (*window->getPluginHolder(), settings);
     window->setVisible (true);
 }
@@ -65,6 +67,7 @@ void StandaloneApp::shutdown()
         stateSaver->saveNow();
     stateSaver = nullptr;
     window = nullptr;   // which saves the audio setup and the window's place
+    tempo = nullptr;    // the processor, gone with the window, heard it
     properties.saveIfNeeded();
     signalWatcher = nullptr;
 }

@@ -4,17 +4,16 @@
 
 #include <memory>
 
-namespace juce
-{
-class StandaloneFilterWindow;
-}
 class StandaloneStateSaver;
+class StandaloneTempo;
+class StandaloneWindow;
 class TerminationSignalWatcher;
 
 // The Standalone application: JUCE's Standalone window around the plug-in, in
-// JUCE's settings file, with two differences from JUCE's own application. It
+// JUCE's settings file, with three differences from JUCE's own application. It
 // plays through JACK when a JACK server runs, unless the user chose another
-// device; and it keeps the user's sound as it changes and when a signal ends it.
+// device; it keeps the user's sound as it changes and when a signal ends it;
+// and the plug-in hears a tempo the user sets in the window's title bar.
 class StandaloneApp final : public juce::JUCEApplication
 {
 public:
@@ -32,6 +31,8 @@ public:
 private:
     juce::ApplicationProperties properties;
     std::unique_ptr<TerminationSignalWatcher> signalWatcher;
-    std::unique_ptr<juce::StandaloneFilterWindow> window;
+    // Before the window, whose processor hears it until the window is gone.
+    std::unique_ptr<StandaloneTempo> tempo;
+    std::unique_ptr<StandaloneWindow> window;
     std::unique_ptr<StandaloneStateSaver> stateSaver;
 };

@@ -9,31 +9,16 @@ renderer="$2"
 source "$(dirname "$0")/session.sh"
 
 rate=44100
-client="Morvek Underwater Effects"
 start_display
-export JACK_DEFAULT_SERVER="morvek-standalone-$$" JACK_NO_AUDIO_RESERVATION=1
-# Long periods: on a busy machine a late cycle of the dummy driver drops or
-# repeats audio, whose clicks would read as brightness.
-jackd --no-realtime -t 10000 -n "$JACK_DEFAULT_SERVER" -d dummy -r "$rate" -p 2048 >"$work/jackd.log" 2>&1 &
-background+=($!)
-wait_for 30 jack_lsp >/dev/null 2>&1 || fail "the dummy JACK server did not start"
-
-# The input unmuted, as the user does in the app's settings: JUCE mutes it at
-# first against feedback from a microphone to the speakers.
-mkdir -p "$(dirname "$settings")"
-printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="shouldMuteInput" val="0"/>\n</PROPERTIES>\n' > "$settings"
+start_jack "$rate"
+unmute_input
 start_app "$standalone"
-client_ports() { jack_lsp 2>/dev/null | grep -c "^$client:\(in\|out\)_[12]$"; }
-ports_registered() { [ "$(client_ports)" -eq 4 ]; }
-wait_for 30 ports_registered || fail "no native JACK client \"$client\" with two inputs and two outputs; the server's ports:"$'\n'"$(jack_lsp)"
+wait_for_client
 
 # Noise, long enough to play throughout the recording.
 sox -n -r "$rate" -c 2 -b 24 "$work/noise.wav" synth 30 whitenoise gain -12
-JACK_PLAY_CONNECT_TO="$client:in_%d" jack-play "$work/noise.wav" >"$work/play.log" 2>&1 &
-background+=($!)
-playing_into_app() { jack_lsp -c "$client:in_2" 2>/dev/null | grep -q '^ .*play'; }
-wait_for 30 playing_into_app || fail "jack-play did not connect to the Standalone:"$'\n'"$(jack_lsp -c)"
-timeout 60 jack_rec -f "$work/played.wav" -d 4 "$client:out_1" "$client:out_2" >/dev/null
+play_into_app "$work/noise.wav"
+record_app 4 "$work/played.wav"
 
 sox "$work/noise.wav" "$work/clip.wav" trim 0 4
 "$renderer" --tail 0 -o "$work/rendered.wav" "$work/clip.wav" >/dev/null 2>&1

@@ -46,3 +46,40 @@ end_app() {
     wait "$app" || status=$?
     [ "$status" -eq 0 ] || fail "the Standalone ended with status $status after $1"
 }
+
+client="Morvek Underwater Effects"
+
+# start_jack RATE: a JACK server of the test's own on the dummy driver, which
+# the app chooses over ALSA's device. Long periods: on a busy machine a late
+# cycle of the dummy driver drops or repeats audio.
+start_jack() {
+    export JACK_DEFAULT_SERVER="morvek-standalone-$$" JACK_NO_AUDIO_RESERVATION=1
+    jackd --no-realtime -t 10000 -n "$JACK_DEFAULT_SERVER" -d dummy -r "$1" -p 2048 >"$work/jackd.log" 2>&1 &
+    background+=($!)
+    wait_for 30 jack_lsp >/dev/null 2>&1 || fail "the dummy JACK server did not start"
+}
+
+# The input unmuted, as the user does in the app's settings: JUCE mutes it at
+# first against feedback from a microphone to the speakers.
+unmute_input() {
+    mkdir -p "$(dirname "$settings")"
+    printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="shouldMuteInput" val="0"/>\n</PROPERTIES>\n' > "$settings"
+}
+
+client_ports() { jack_lsp 2>/dev/null | grep -c "^$client:\(in\|out\)_[12]$"; }
+ports_registered() { [ "$(client_ports)" -eq 4 ]; }
+wait_for_client() {
+    wait_for 30 ports_registered || fail "no native JACK client \"$client\" with two inputs and two outputs; the server's ports:"$'\n'"$(jack_lsp)"
+}
+
+# play_into_app FILE: plays the file into the running app's inputs, from now until its end.
+play_into_app() {
+    JACK_PLAY_CONNECT_TO="$client:in_%d" jack-play "$1" >>"$work/play.log" 2>&1 &
+    player=$!
+    background+=("$player")
+    playing_into_app() { jack_lsp -c "$client:in_2" 2>/dev/null | grep -q '^ .*play'; }
+    wait_for 30 playing_into_app || fail "jack-play did not connect to the Standalone:"$'\n'"$(jack_lsp -c)"
+}
+
+# record_app SECONDS FILE: what the app plays out.
+record_app() { timeout 60 jack_rec -f "$2" -d "$1" "$client:out_1" "$client:out_2" >/dev/null; }

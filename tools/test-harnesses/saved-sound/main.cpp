@@ -1,24 +1,24 @@
-// Prints the sound a Standalone's settings file keeps, as the plug-in restores
-// it: one "<parameter ID> <value>" line a parameter, in its own units.
+// The sound a Standalone's settings file keeps, as the plug-in restores it.
 //
-// Usage: morvek-saved-sound SETTINGS_FILE   (exits 1 when the file keeps no sound)
+// Usage: morvek-saved-sound SETTINGS_FILE
+//            prints one "<parameter ID> <value>" line a parameter, in its own
+//            units (exits 1 when the file keeps no sound)
+//        morvek-saved-sound SETTINGS_FILE ID=VALUE...
+//            keeps in the file the plug-in's default sound with these values,
+//            in the parameters' own units, as the Standalone would have saved it
 #include "plugin/PluginProcessor.h"
 
 #include <iostream>
 
-int main (int argc, char** argv)
+namespace
 {
-    if (argc != 2)
-    {
-        std::cerr << "usage: morvek-saved-sound SETTINGS_FILE\n";
-        return 2;
-    }
+// The key and the encoding JUCE's Standalone keeps the plug-in's state under.
+constexpr const char* stateKey = "filterState";
 
-    const juce::ScopedJuceInitialiser_GUI messageThread;
-    juce::PropertiesFile settings (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]), {});
+int printSound (const juce::PropertiesFile& settings)
+{
     juce::MemoryBlock state;
-    // The key and the encoding JUCE's Standalone keeps the plug-in's state under.
-    if (! state.fromBase64Encoding (settings.getValue ("filterState")) || state.isEmpty())
+    if (! state.fromBase64Encoding (settings.getValue (stateKey)) || state.isEmpty())
         return 1;
 
     QMMorvekUnderwaterEffectAudioProcessor processor;
@@ -27,4 +27,42 @@ int main (int argc, char** argv)
         if (const auto* value = processor.apvts.getRawParameterValue (spec.id))
             std::cout << spec.id << ' ' << value->load() << '\n';
     return 0;
+}
+
+int keepSound (juce::PropertiesFile& settings, const juce::StringArray& assignments)
+{
+    QMMorvekUnderwaterEffectAudioProcessor processor;
+    for (const auto& assignment : assignments)
+    {
+        auto* parameter = processor.apvts.getParameter (assignment.upToFirstOccurrenceOf ("=", false, false));
+        if (parameter == nullptr || ! assignment.contains ("="))
+        {
+            std::cerr << "not a parameter ID=VALUE: " << assignment << '\n';
+            return 2;
+        }
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (assignment.fromFirstOccurrenceOf ("=", false, false).getFloatValue()));
+    }
+    juce::MemoryBlock state;
+    processor.getStateInformation (state);
+    settings.setValue (stateKey, state.toBase64Encoding());
+    return settings.save() ? 0 : 1;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc < 2)
+    {
+        std::cerr << "usage: morvek-saved-sound SETTINGS_FILE [ID=VALUE...]\n";
+        return 2;
+    }
+
+    const juce::ScopedJuceInitialiser_GUI messageThread;
+    juce::PropertiesFile settings (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]), {});
+    if (argc == 2)
+        return printSound (settings);
+    juce::StringArray assignments;
+    for (int i = 2; i < argc; ++i)
+        assignments.add (argv[i]);
+    return keepSound (settings, assignments);
 }
