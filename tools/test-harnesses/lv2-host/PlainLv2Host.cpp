@@ -4,6 +4,7 @@
 #include <lv2/atom/util.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/core/lv2.h>
+#include <lv2/midi/midi.h>
 #include <lv2/patch/patch.h>
 #include <lv2/presets/presets.h>
 #include <lv2/time/time.h>
@@ -294,6 +295,9 @@ void PlainLv2Host::Instance::connectPorts()
     Node audioClass { lilv_new_uri (lilvWorld, LV2_CORE__AudioPort) };
     Node atomClass { lilv_new_uri (lilvWorld, LV2_ATOM__AtomPort) };
     Node inputClass { lilv_new_uri (lilvWorld, LV2_CORE__InputPort) };
+    Node patchMessage { lilv_new_uri (lilvWorld, LV2_PATCH__Message) };
+    Node position { lilv_new_uri (lilvWorld, LV2_TIME__Position) };
+    Node midiEvent { lilv_new_uri (lilvWorld, LV2_MIDI__MidiEvent) };
 
     const auto numPorts = lilv_plugin_get_num_ports (host.plugin);
     controlValues.assign (numPorts, 0.0f);
@@ -313,8 +317,14 @@ void PlainLv2Host::Instance::connectPorts()
         else if (lilv_port_is_a (host.plugin, port, atomClass.ptr))
         {
             atomBuffers.emplace_back (new LV2_Atom_Sequence[atomBufferBytes / sizeof (LV2_Atom_Sequence)]);
-            (isInput ? atomInput : atomOutput) = atomBuffers.back().get();
-            lilv_instance_connect_port (instance, index, atomBuffers.back().get());
+            auto* events = atomBuffers.back().get();
+            lilv_instance_connect_port (instance, index, events);
+
+            const auto supports = [&] (const Node& type) { return lilv_port_supports_event (host.plugin, port, type.ptr); };
+            if (isInput)
+                atomInputs.push_back ({ events, supports (patchMessage), supports (position) && ! supports (midiEvent) });
+            else
+                atomOutput = events;
         }
         else
         {
@@ -359,71 +369,76 @@ void PlainLv2Host::Instance::sendTransport (const Transport& transport)
     pendingTransport = transport;
 }
 
+void PlainLv2Host::Instance::forgePatches()
+{
+    for (const auto& set : pendingSets)
+    {
+        LV2_Atom_Forge_Frame object;
+        lv2_atom_forge_frame_time (&forge, 0);
+        lv2_atom_forge_object (&forge, &object, 0, host.map (LV2_PATCH__Set));
+        lv2_atom_forge_key (&forge, host.map (LV2_PATCH__property));
+        lv2_atom_forge_urid (&forge, set.property);
+        lv2_atom_forge_key (&forge, host.map (LV2_PATCH__value));
+        lv2_atom_forge_float (&forge, set.value);
+        lv2_atom_forge_pop (&forge, &object);
+    }
+
+    if (pendingGet)
+    {
+        LV2_Atom_Forge_Frame object;
+        lv2_atom_forge_frame_time (&forge, 0);
+        lv2_atom_forge_object (&forge, &object, 0, host.map (LV2_PATCH__Get));
+        lv2_atom_forge_pop (&forge, &object);
+    }
+}
+
+// Ardour's keys and atom types, but for time:frame, which the plug-in does not read.
+void PlainLv2Host::Instance::forgePosition (const Transport& transport)
+{
+    const auto bar = std::floor (transport.beat / transport.beatsPerBar);
+    LV2_Atom_Forge_Frame object;
+    lv2_atom_forge_frame_time (&forge, 0);
+    lv2_atom_forge_object (&forge, &object, 0, host.map (LV2_TIME__Position));
+    lv2_atom_forge_key (&forge, host.map (LV2_TIME__speed));
+    lv2_atom_forge_float (&forge, transport.rolling ? 1.0f : 0.0f);
+    lv2_atom_forge_key (&forge, host.map (LV2_TIME__barBeat));
+    lv2_atom_forge_float (&forge, static_cast<float> (transport.beat - bar * transport.beatsPerBar));
+    lv2_atom_forge_key (&forge, host.map (LV2_TIME__bar));
+    lv2_atom_forge_long (&forge, static_cast<int64_t> (bar));
+    if (transport.sendsRunningBeat)
+    {
+        lv2_atom_forge_key (&forge, host.map (LV2_TIME__beat));
+        lv2_atom_forge_double (&forge, transport.beat);
+    }
+    lv2_atom_forge_key (&forge, host.map (LV2_TIME__beatUnit));
+    lv2_atom_forge_int (&forge, transport.beatUnit);
+    lv2_atom_forge_key (&forge, host.map (LV2_TIME__beatsPerBar));
+    lv2_atom_forge_float (&forge, transport.beatsPerBar);
+    lv2_atom_forge_key (&forge, host.map (LV2_TIME__beatsPerMinute));
+    lv2_atom_forge_float (&forge, static_cast<float> (transport.beatsPerMinute));
+    lv2_atom_forge_pop (&forge, &object);
+}
+
 std::vector<PlainLv2Host::Announcement> PlainLv2Host::Instance::run (const float* const* input, float* const* output, int numFrames)
 {
     const auto patchSet = host.map (LV2_PATCH__Set);
     const auto patchProperty = host.map (LV2_PATCH__property);
     const auto patchValue = host.map (LV2_PATCH__value);
 
-    if (atomInput != nullptr)
+    for (const auto& atomInput : atomInputs)
     {
-        lv2_atom_forge_set_buffer (&forge, reinterpret_cast<uint8_t*> (atomInput), atomBufferBytes);
+        lv2_atom_forge_set_buffer (&forge, reinterpret_cast<uint8_t*> (atomInput.events), atomBufferBytes);
         LV2_Atom_Forge_Frame sequence;
         lv2_atom_forge_sequence_head (&forge, &sequence, 0);
-
-        for (const auto& set : pendingSets)
-        {
-            LV2_Atom_Forge_Frame object;
-            lv2_atom_forge_frame_time (&forge, 0);
-            lv2_atom_forge_object (&forge, &object, 0, patchSet);
-            lv2_atom_forge_key (&forge, patchProperty);
-            lv2_atom_forge_urid (&forge, set.property);
-            lv2_atom_forge_key (&forge, patchValue);
-            lv2_atom_forge_float (&forge, set.value);
-            lv2_atom_forge_pop (&forge, &object);
-        }
-
-        if (pendingGet)
-        {
-            LV2_Atom_Forge_Frame object;
-            lv2_atom_forge_frame_time (&forge, 0);
-            lv2_atom_forge_object (&forge, &object, 0, host.map (LV2_PATCH__Get));
-            lv2_atom_forge_pop (&forge, &object);
-        }
-
-        if (pendingTransport)
-        {
-            // Ardour's keys and atom types, but for time:frame, which the plug-in does not read.
-            const auto& transport = *pendingTransport;
-            const auto bar = std::floor (transport.beat / transport.beatsPerBar);
-            LV2_Atom_Forge_Frame object;
-            lv2_atom_forge_frame_time (&forge, 0);
-            lv2_atom_forge_object (&forge, &object, 0, host.map (LV2_TIME__Position));
-            lv2_atom_forge_key (&forge, host.map (LV2_TIME__speed));
-            lv2_atom_forge_float (&forge, transport.rolling ? 1.0f : 0.0f);
-            lv2_atom_forge_key (&forge, host.map (LV2_TIME__barBeat));
-            lv2_atom_forge_float (&forge, static_cast<float> (transport.beat - bar * transport.beatsPerBar));
-            lv2_atom_forge_key (&forge, host.map (LV2_TIME__bar));
-            lv2_atom_forge_long (&forge, static_cast<int64_t> (bar));
-            if (transport.sendsRunningBeat)
-            {
-                lv2_atom_forge_key (&forge, host.map (LV2_TIME__beat));
-                lv2_atom_forge_double (&forge, transport.beat);
-            }
-            lv2_atom_forge_key (&forge, host.map (LV2_TIME__beatUnit));
-            lv2_atom_forge_int (&forge, transport.beatUnit);
-            lv2_atom_forge_key (&forge, host.map (LV2_TIME__beatsPerBar));
-            lv2_atom_forge_float (&forge, transport.beatsPerBar);
-            lv2_atom_forge_key (&forge, host.map (LV2_TIME__beatsPerMinute));
-            lv2_atom_forge_float (&forge, static_cast<float> (transport.beatsPerMinute));
-            lv2_atom_forge_pop (&forge, &object);
-        }
-
+        if (atomInput.takesPatches)
+            forgePatches();
+        if (atomInput.takesPosition && pendingTransport)
+            forgePosition (*pendingTransport);
         lv2_atom_forge_pop (&forge, &sequence);
-        pendingSets.clear();
-        pendingGet = false;
-        pendingTransport.reset();
     }
+    pendingSets.clear();
+    pendingGet = false;
+    pendingTransport.reset();
 
     if (atomOutput != nullptr)
     {

@@ -4,7 +4,9 @@
 // blocks, URID map and unmap, options with the block-length bounds, log,
 // parameters as patch messages on the atom input or as control ports, state
 // through the state interface, a worker whose jobs run between two run() calls,
-// the transport as time:Position objects on the atom input.
+// the transport as time:Position objects on each atom input that takes them and
+// no MIDI, as Ardour sends them on an audio track (it has no MIDI buffer for a
+// port that takes MIDI, and writes nothing there).
 
 #include <lilv/lilv.h>
 #include <lv2/atom/forge.h>
@@ -122,6 +124,8 @@ public:
         Instance (PlainLv2Host& host, double sampleRate, int blockSize);
 
         void connectPorts();
+        void forgePatches();
+        void forgePosition (const Transport& transport);
         void runPlugin (uint32_t numFrames);
         void doScheduledWork();
         static LV2_Worker_Status scheduleWork (LV2_Worker_Schedule_Handle, uint32_t size, const void* data);
@@ -134,7 +138,12 @@ public:
         LilvInstance* instance = nullptr;
         LV2_Atom_Forge forge {};
         std::vector<std::unique_ptr<LV2_Atom_Sequence[]>> atomBuffers;
-        LV2_Atom_Sequence* atomInput = nullptr;
+        struct AtomInput
+        {
+            LV2_Atom_Sequence* events;
+            bool takesPatches, takesPosition;
+        };
+        std::vector<AtomInput> atomInputs;
         LV2_Atom_Sequence* atomOutput = nullptr;
         std::vector<float> controlValues;
         std::vector<std::vector<float>> audioBuffers;
