@@ -72,8 +72,13 @@ public:
         songPhase += songStep;
         if (songPhase >= 1.0)
             songPhase -= 1.0;
-        if (offset != 0.0f)
-            offset = std::abs (offset) > std::abs (offsetStep) ? offset - offsetStep : 0.0f;
+        if (offset == 0.0f)
+        {
+            const auto rounded = (float) songPhase;
+            phase = rounded < 1.0f ? rounded : 0.0f;
+            return now;
+        }
+        offset = std::abs (offset) > std::abs (offsetStep) ? offset - offsetStep : 0.0f;
         phase = fractionOf ((float) songPhase + offset);
         return now;
     }
