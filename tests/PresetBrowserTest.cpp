@@ -242,6 +242,44 @@ TEST_F (PresetBrowserTest, TagsNarrowTheListAsTheCatalogueTagsThePresets)
     EXPECT_EQ (browser.getShownNames().size(), (int) catalogue().size() + 1);
 }
 
+// At every size of the window the browser covers it, its controls inside the
+// panel and clear of each other, its rows tall enough to read; a snapshot of
+// each size is kept as a test artefact.
+TEST_F (PresetBrowserTest, CoversTheWindowAtEverySizeWithItsControlsApart)
+{
+    Instance instance;
+    auto& browser = instance.openBrowser();
+    instance.type ("deep");
+    const auto artefacts = juce::File (MORVEK_TEST_ARTEFACTS);
+    artefacts.createDirectory();
+    for (const auto& [width, height] : { std::pair { 768, 432 }, std::pair { 1152, 647 }, std::pair { 1920, 1079 } })
+    {
+        instance.editor->setSize (width, height);
+        SCOPED_TRACE (juce::String (width) + " x " + juce::String (height));
+        ASSERT_EQ (browser.getBounds(), instance.editor->getLocalBounds());
+        EXPECT_GE (browser.getList().getRowHeight(), 16);
+
+        juce::Array<juce::Component*> controls;
+        for (auto* child : browser.getChildren())
+            if (child->isVisible())
+                controls.add (child);
+        ASSERT_GE (controls.size(), 14);
+        const auto panel = browser.getBounds().reduced (width / 6, height / 20);
+        for (int i = 0; i < controls.size(); ++i)
+        {
+            EXPECT_TRUE (panel.contains (controls[i]->getBounds())) << controls[i]->getBounds().toString();
+            for (int j = i + 1; j < controls.size(); ++j)
+                EXPECT_FALSE (controls[i]->getBounds().intersects (controls[j]->getBounds()))
+                    << controls[i]->getBounds().toString() << " " << controls[j]->getBounds().toString();
+        }
+
+        const auto file = artefacts.getChildFile ("preset-browser-" + juce::String (width) + "x" + juce::String (height) + ".png");
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (instance.editor->createComponentSnapshot (instance.editor->getLocalBounds()), out));
+    }
+}
+
 // Down and up load each preset as it is selected, as the bar would, and the
 // bar shows it; Enter keeps the last one and closes the browser.
 TEST_F (PresetBrowserTest, ArrowsAuditionEachPresetAndEnterKeepsIt)
