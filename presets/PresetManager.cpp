@@ -28,6 +28,7 @@ std::unique_ptr<juce::XmlElement> parsePresetDocument (const juce::String& text,
 PresetManager::PresetManager (QMMorvekUnderwaterEffectAudioProcessor& processorToUse)
     : processor (processorToUse),
       userPresetFolder (juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile (presetFolderName)),
+      favouritesFile (userPresetFolder.getChildFile ("Favourites.txt")),
       presetFolder (userPresetFolder),
       factoryPresets (parseCatalogue (EmbeddedFile::find ("presets.json").asText()))
 {
@@ -39,13 +40,26 @@ void PresetManager::createUserPresetFolder() const
         userPresetFolder.createDirectory();   // a failure still leaves it as the choosers' start
 }
 
-juce::Array<juce::File> PresetManager::findUserPresets() const
+namespace
 {
-    auto files = userPresetFolder.findChildFiles (juce::File::findFiles, false, "*" + presetExtension);
-    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b) {
-        return a.getFileName().compareNatural (b.getFileName()) < 0;
+juce::Array<juce::File> presetFilesIn (const juce::File& folder, const juce::String& extension, bool inFolders)
+{
+    auto files = folder.findChildFiles (juce::File::findFiles, inFolders, "*" + extension);
+    std::sort (files.begin(), files.end(), [&folder] (const juce::File& a, const juce::File& b) {
+        return a.getRelativePathFrom (folder).compareNatural (b.getRelativePathFrom (folder)) < 0;
     });
     return files;
+}
+} // namespace
+
+juce::Array<juce::File> PresetManager::findUserPresets() const
+{
+    return presetFilesIn (userPresetFolder, presetExtension, false);
+}
+
+juce::Array<juce::File> PresetManager::findUserPresetsInFolders() const
+{
+    return presetFilesIn (userPresetFolder, presetExtension, true);
 }
 
 juce::String PresetManager::cleanDisplayName (juce::String name)
@@ -75,7 +89,12 @@ std::vector<PresetManager::FactoryPreset> PresetManager::parseCatalogue (const j
         const auto filename = entry.getProperty ("filename", {}).toString();
         if (name.isEmpty() || filename.isEmpty())
             continue;
-        presets.push_back ({ juce::String (number).paddedLeft ('0', 3) + " - " + name, filename });
+        juce::StringArray tags;
+        if (const auto* listed = entry.getProperty ("tags", {}).getArray())
+            for (const auto& tag : *listed)
+                if (tag.isString() && tag.toString().trim().isNotEmpty())
+                    tags.addIfNotAlreadyThere (tag.toString().trim());
+        presets.push_back ({ juce::String (number).paddedLeft ('0', 3) + " - " + name, filename, tags });
         ++number;
     }
     return presets;
@@ -279,6 +298,25 @@ void PresetManager::applyValues (const juce::ValueTree& values, Scope scope, con
         processor.stateBeingApplied = {};
     }
     processor.parametersAheadOfState = false;
+}
+
+juce::ValueTree PresetManager::captureSound() const
+{
+    juce::ValueTree sound ("SOUND");
+    const auto preset = current();
+    sound.setProperty (presetIndexKey, preset.index, nullptr);
+    sound.setProperty (presetNameKey, preset.name, nullptr);
+    for (auto* parameter : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            sound.setProperty (ranged->getParameterID(), (double) heldValue (*ranged), nullptr);
+    return sound;
+}
+
+void PresetManager::restoreSound (const juce::ValueTree& sound)
+{
+    const int index = sound.getProperty (presetIndexKey, -1);
+    const auto name = sound.getProperty (presetNameKey).toString();
+    applyValues (sound, Scope::namedParameters, [this, index, name] { storePresetIndexInState (index, name); });
 }
 
 void PresetManager::storePresetIndexInState (int index, const juce::String& userPresetName)

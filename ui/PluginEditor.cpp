@@ -130,6 +130,7 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::initializeControls()
 
     addAndMakeVisible (taskbar);
     taskbar.onMidiLearn = [this] { startMidiLearn(); };
+    taskbar.onBrowse = [this] { openPresetBrowser(); };
     taskbar.onClearMidiMappings = [this] { processor.midiLearn.clearAllMappings(); };
     controlsInitialised = true;
 
@@ -206,13 +207,33 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::startMidiLearn()
     };
 }
 
+void QMMorvekUnderwaterEffectAudioProcessorEditor::openPresetBrowser()
+{
+    if (presetBrowser != nullptr && presetBrowser->isVisible())
+        return;
+    presetBrowser = std::make_unique<PresetBrowser> (processor.presets);
+    presetBrowser->setFont (customFont);
+    presetBrowser->onPresetLoaded = [this] { taskbar.updatePresetDisplay(); };
+    // Closed from inside its own key or click handling: deleted only after it.
+    presetBrowser->onClose = [safeThis = juce::Component::SafePointer<QMMorvekUnderwaterEffectAudioProcessorEditor> (this)] {
+        juce::MessageManager::callAsync ([safeThis] {
+            if (safeThis != nullptr && safeThis->presetBrowser != nullptr && ! safeThis->presetBrowser->isVisible())
+                safeThis->presetBrowser.reset();
+        });
+    };
+    addAndMakeVisible (*presetBrowser);
+    presetBrowser->setBounds (getLocalBounds());
+    presetBrowser->toFront (false);
+}
+
 void QMMorvekUnderwaterEffectAudioProcessorEditor::resized()
 {
     const float rx = (float) getWidth() / designWidth;
     const float ry = (float) getHeight() / designHeight;
     taskbar.setWindowRatio (rx);
-    if (midiLearnOverlay != nullptr)
-        midiLearnOverlay->setBounds (getLocalBounds());
+    for (auto* overlay : std::initializer_list<juce::Component*> { midiLearnOverlay.get(), presetBrowser.get() })
+        if (overlay != nullptr)
+            overlay->setBounds (getLocalBounds());
     if (! controlsInitialised)
         return;
 

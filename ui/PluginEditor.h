@@ -4,6 +4,7 @@
 #include "FilmstripLibrary.h"
 #include "FilmstripRenderer.h"
 #include "MidiLearnComponent.h"
+#include "PresetBrowser.h"
 #include "ScaledFrameCache.h"
 #include "SyncToggle.h"
 #include "TaskbarComponent.h"
@@ -34,6 +35,9 @@ public:
     // Starts listening for a controller and covers the window with the learn overlay.
     void startMidiLearn();
     MidiLearnOverlay* getMidiLearnOverlay() const noexcept { return midiLearnOverlay.get(); }
+    // Covers the window with the preset browser; it goes once closed.
+    void openPresetBrowser();
+    PresetBrowser* getPresetBrowser() const noexcept { return presetBrowser.get(); }
 
     // Read by tests and the benchmark.
     juce::Slider& getSlider (int index) { return sliders[(size_t) index]; }
@@ -85,6 +89,7 @@ private:
     std::array<int, numControls> wantedFrameIndex {};   // what the values ask for; renderer.frameIndex is what shows
     std::array<juce::Label, numControls> valueLabels;
     std::unique_ptr<MidiLearnOverlay> midiLearnOverlay;
+    std::unique_ptr<PresetBrowser> presetBrowser;
     std::unique_ptr<TransparentSliderLAF> rotaryLookAndFeel;
     std::unique_ptr<TransparentHorizontalSliderLAF> horizontalLookAndFeel;
     juce::Font customFont;

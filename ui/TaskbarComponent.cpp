@@ -9,6 +9,8 @@ constexpr float barDesignWidth = 524.4f, barDesignHeight = 43.7f;
 struct Column { float x, width; };
 // menu, save, dropdown, previous, next
 constexpr std::array<Column, 5> columns { { { 0.0f, 45.6f }, { 45.7f, 36.0f }, { 81.7f, 361.8f }, { 443.4f, 41.3f }, { 484.8f, 39.6f } } };
+// Inside the dropdown's box, left of the arrow the body image draws there.
+constexpr Column browseColumn { 388.0f, 30.0f };
 
 enum MenuItem { loadPresetItem = 1, resetItem, midiLearnItem, clearMappingsItem, firstUserPresetItem = 1000 };
 } // namespace
@@ -36,9 +38,17 @@ TaskbarComponent::TaskbarComponent (QMMorvekUnderwaterEffectAudioProcessor& proc
     presetBox.onChange = [this] { presetBoxChanged(); };
     prevButton.onClick = [this] { stepToPreviousPreset(); };
     nextButton.onClick = [this] { stepToNextPreset(); };
+    browseButton.setLookAndFeel (&browseLookAndFeel);
+    browseButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    browseButton.setTooltip ("Browse presets");
+    browseButton.onClick = [this] {
+        if (onBrowse)
+            onBrowse();
+    };
 
     for (auto* control : std::initializer_list<juce::Component*> { &menuButton, &saveButton, &presetBox, &prevButton, &nextButton })
         addAndMakeVisible (control);
+    addAndMakeVisible (browseButton);
     updatePresetDisplay();
     startTimerHz (10);
 }
@@ -48,7 +58,7 @@ TaskbarComponent::~TaskbarComponent()
     // An open menu or preset list draws with the look-and-feels about to go.
     if (menuShowing || presetBox.isPopupActive())
         juce::PopupMenu::dismissAllActiveMenus();
-    for (auto* control : std::initializer_list<juce::Component*> { &menuButton, &saveButton, &presetBox, &prevButton, &nextButton })
+    for (auto* control : std::initializer_list<juce::Component*> { &menuButton, &saveButton, &presetBox, &prevButton, &nextButton, &browseButton })
         control->setLookAndFeel (nullptr);
 }
 
@@ -64,6 +74,8 @@ void TaskbarComponent::resized()
     int index = 0;
     for (auto* control : std::initializer_list<juce::Component*> { &menuButton, &saveButton, &presetBox, &prevButton, &nextButton })
         control->setBounds (getControlBounds (index++));
+    const float sx = (float) getWidth() / barDesignWidth;
+    browseButton.setBounds (getControlBounds (2).withX (roundHalfToEven (browseColumn.x * sx)).withWidth (roundHalfToEven (browseColumn.width * sx)));
 }
 
 void TaskbarComponent::updatePresetDisplay()

@@ -2,6 +2,7 @@
 
 #include "presets/PresetManager.h"
 #include "BurgerMenuButtonLookAndFeel.h"
+#include "PresetBrowseButtonLookAndFeel.h"
 #include "PresetDropdownLookAndFeel.h"
 #include "PresetNavButtonLookAndFeel.h"
 #include "PresetSaveButtonLookAndFeel.h"
@@ -13,8 +14,8 @@
 
 class QMMorvekUnderwaterEffectAudioProcessor;
 
-// The preset bar: browse, step through, save and load presets, and reach MIDI
-// learn; a view of the processor's presets. Its controls are transparent; the
+// The preset bar: browse, search, step through, save and load presets, and
+// reach MIDI learn; a view of the processor's presets. Its controls are transparent; the
 // body image draws their marks.
 class TaskbarComponent : public juce::Component,
                          private juce::Timer
@@ -39,11 +40,13 @@ public:
     // What a menu item does; 0 (the menu dismissed) does nothing.
     void runMenuItem (int itemId);
 
+    std::function<void()> onBrowse;
     std::function<void()> onMidiLearn;
     std::function<void()> onClearMidiMappings;
 
     // Read by tests.
     juce::ComboBox& getPresetBox() { return presetBox; }
+    juce::Button& getBrowseButton() { return browseButton; }
     float getWindowRatio() const noexcept { return burgerLookAndFeel->ratio; }
     juce::Rectangle<int> getControlBounds (int index) const;
 
@@ -60,10 +63,12 @@ private:
     juce::TextButton menuButton, saveButton;
     juce::ComboBox presetBox;
     juce::TextButton prevButton, nextButton;
+    juce::TextButton browseButton;   // over the end of the dropdown's box
     std::unique_ptr<BurgerMenuButtonLookAndFeel> burgerLookAndFeel;
     std::unique_ptr<PresetSaveButtonLookAndFeel> saveLookAndFeel;
     std::unique_ptr<PresetDropdownLookAndFeel> dropdownLookAndFeel;
     std::unique_ptr<PresetNavButtonLookAndFeel> navLookAndFeel;
+    PresetBrowseButtonLookAndFeel browseLookAndFeel;
     bool menuShowing = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TaskbarComponent)
