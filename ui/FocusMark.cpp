@@ -2,10 +2,8 @@
 
 #include "ControlTable.h"
 
-FocusMark::FocusMark()
+FocusMark::FocusMark (juce::Component& windowToMark) : window (windowToMark)
 {
-    setInterceptsMouseClicks (false, false);
-    setAlwaysOnTop (true);
     juce::Desktop::getInstance().addFocusChangeListener (this);
 }
 
@@ -16,24 +14,20 @@ FocusMark::~FocusMark()
 
 float FocusMark::lineWidth() const
 {
-    return juce::jmax (2.0f, 3.0f * (float) getWidth() / designWidth);
+    return juce::jmax (2.0f, 3.0f * (float) window.getWidth() / designWidth);
 }
 
 juce::Rectangle<float> FocusMark::ringBounds() const
 {
-    auto* parent = getParentComponent();
-    if (marked == nullptr || parent == nullptr || ! marked->isShowing())
+    if (marked == nullptr || ! marked->isShowing() || ! window.isParentOf (marked))
         return {};
-    const auto area = getLocalArea (marked.getComponent(), marked->getLocalBounds()).toFloat();
-    return area.expanded (2.0f * lineWidth());
+    return window.getLocalArea (marked.getComponent(), marked->getLocalBounds()).toFloat().expanded (2.0f * lineWidth());
 }
 
 // A text editor draws its own outline.
 void FocusMark::globalFocusChanged (juce::Component* focused)
 {
-    auto* parent = getParentComponent();
-    const bool inWindow = focused != nullptr && parent != nullptr && parent->isParentOf (focused)
-                          && dynamic_cast<juce::TextEditor*> (focused) == nullptr;
+    const bool inWindow = focused != nullptr && window.isParentOf (focused) && dynamic_cast<juce::TextEditor*> (focused) == nullptr;
     repaintRing();
     marked = inWindow ? focused : nullptr;
     repaintRing();
@@ -42,15 +36,10 @@ void FocusMark::globalFocusChanged (juce::Component* focused)
 void FocusMark::repaintRing()
 {
     if (const auto ring = ringBounds(); ! ring.isEmpty())
-        repaint (ring.expanded (2.0f * lineWidth()).getSmallestIntegerContainer());
+        window.repaint (ring.expanded (2.0f * lineWidth()).getSmallestIntegerContainer());
 }
 
-void FocusMark::resized()
-{
-    repaint();
-}
-
-void FocusMark::paint (juce::Graphics& g)
+void FocusMark::paint (juce::Graphics& g) const
 {
     const auto ring = ringBounds();
     if (ring.isEmpty())

@@ -2,22 +2,20 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The ring around the control that has the keyboard focus, over the whole
-// window and blind to the mouse: a soft glow and a line in the editor's blue,
-// round for a knob or the dial, both of a width that follows the window's scale.
-class FocusMark final : public juce::Component,
-                        private juce::FocusChangeListener
+// The ring around the control of a window that has the keyboard focus, which
+// the window draws over its children: a soft glow and a line in the editor's
+// blue, round for a knob or the dial, of a width that follows the window's scale.
+class FocusMark final : private juce::FocusChangeListener
 {
 public:
     static constexpr juce::uint32 lineColour = 0xff4ab0f0;
 
-    FocusMark();
+    explicit FocusMark (juce::Component& windowToMark);
     ~FocusMark() override;
 
-    void paint (juce::Graphics&) override;
-    void resized() override;
+    void paint (juce::Graphics&) const;
 
-    // Where the ring goes, in this component's pixels; empty while no control in the window has the focus.
+    // Where the ring goes, in the window's pixels; empty while no control in the window has the focus.
     juce::Rectangle<float> ringBounds() const;
     const juce::Component* getMarked() const noexcept { return marked.getComponent(); }
 
@@ -26,5 +24,6 @@ private:
     float lineWidth() const;
     void repaintRing();
 
+    juce::Component& window;
     juce::Component::SafePointer<juce::Component> marked;
 };

@@ -39,8 +39,10 @@ void MidiLearnOverlay::parentHierarchyChanged()
     if (window == nullptr)
         return;
     window->addKeyListener (this);
+    visibilityChanged();
 }
 
+// Shown as it joins the window (JUCE makes a component visible before adding it), or later.
 void MidiLearnOverlay::visibilityChanged()
 {
     if (! isShowing() || hasKeyboardFocus (true))

@@ -25,7 +25,7 @@ juce::AudioProcessorEditor* createEditorFor (QMMorvekUnderwaterEffectAudioProces
 }
 
 QMMorvekUnderwaterEffectAudioProcessorEditor::QMMorvekUnderwaterEffectAudioProcessorEditor (QMMorvekUnderwaterEffectAudioProcessor& p)
-    : AudioProcessorEditor (p), processor (p), taskbar (p)
+    : AudioProcessorEditor (p), processor (p), taskbar (p), focusMark (*this)
 {
     setResizable (true, true);
     setResizeLimits (768, 431, 1920, 1079);   // makes the corner anew
@@ -156,7 +156,6 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::initializeControls()
     }
 
     addAndMakeVisible (taskbar);
-    addAndMakeVisible (focusMark);
     taskbar.onMidiLearn = [this] { startMidiLearn(); };
     taskbar.onClearMidiMappings = [this] { processor.midiLearn.clearAllMappings(); };
     controlsInitialised = true;
@@ -284,7 +283,6 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::resized()
     const float rx = (float) getWidth() / designWidth;
     const float ry = (float) getHeight() / designHeight;
     taskbar.setWindowRatio (rx);
-    focusMark.setBounds (getLocalBounds());
     if (midiLearnOverlay != nullptr)
         midiLearnOverlay->setBounds (getLocalBounds());
     if (! controlsInitialised)
@@ -373,6 +371,12 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::paint (juce::Graphics& g)
 
     if (glowLevel > 0.001f && library->glow().isValid())
         drawGlow (g);
+}
+
+// Over the learn overlay too, whose buttons take the focus.
+void QMMorvekUnderwaterEffectAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
+{
+    focusMark.paint (g);
 }
 
 void QMMorvekUnderwaterEffectAudioProcessorEditor::compose (juce::Rectangle<int> area)

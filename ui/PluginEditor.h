@@ -32,6 +32,7 @@ public:
     ~QMMorvekUnderwaterEffectAudioProcessorEditor() override;
 
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     void resized() override;
     std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
     // Every control Tab stops at, with its place on the design canvas.

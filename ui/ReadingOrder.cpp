@@ -4,12 +4,24 @@
 
 ReadingOrder::ReadingOrder (Places placesToUse) : places (std::move (placesToUse)) {}
 
+namespace
+{
+// Shown once its window is: a window a host has not opened yet has its order already.
+bool shownInItsWindow (const juce::Component& component)
+{
+    for (auto* c = &component; c->getParentComponent() != nullptr; c = c->getParentComponent())
+        if (! c->isVisible())
+            return false;
+    return true;
+}
+} // namespace
+
 std::vector<juce::Component*> ReadingOrder::getAllComponents (juce::Component*)
 {
     auto placed = places();
     placed.erase (std::remove_if (placed.begin(), placed.end(),
                                   [] (const Place& p) {
-                                      return p.component == nullptr || ! p.component->isShowing() || ! p.component->isEnabled()
+                                      return p.component == nullptr || ! shownInItsWindow (*p.component) || ! p.component->isEnabled()
                                              || ! p.component->getWantsKeyboardFocus();
                                   }),
                   placed.end());

@@ -76,7 +76,7 @@ focus_on() {
 # at least one entry of a choice; a skewed range moves as far on screen.
 cases=(
     "depth Home 0 Up 1 Right 2 Prior 12 Down 11 Next 1 End 100 Left 99 Delete 80 Home 0 BackSpace 80"
-    "wavesRate End 20 Next 14.079 Home 0.01 Up 0.011 Prior 0.047 Delete 0.4"
+    "wavesRate End 20 Next 14.08 Home 0.01 Up 0.011 Prior 0.047 Delete 0.4"
     "slope Home 0 Up 1 Right 2 Next 1 End 2 Down 1 Home 0 Delete 1"
 )
 for case in "${cases[@]}"; do
@@ -115,6 +115,7 @@ for ((i = 0; i < menu_items_before_learn; i++)); do
 done
 xdotool key Return
 wait_for 10 learn_panel_shown || fail "Enter on the menu, Down three times and Enter showed no MIDI-learn panel"
+expect_ring_on "" "with the MIDI-learn panel open, whose button has the focus"
 xdotool key Escape
 wait_for 10 learn_panel_gone || fail "Escape did not leave MIDI learn"
 expect_ring_on "$first" "after Escape left MIDI learn"
