@@ -10,6 +10,13 @@ namespace
 {
 constexpr int refreshPeriodMs = 33;
 constexpr float glowEasing = 0.35f, glowThreshold = 0.004f;
+
+// What a screen reader says of a control beside its name and value.
+juce::String describeRange (const juce::RangedAudioParameter& parameter)
+{
+    return "From " + parameter.getText (0.0f, 64) + " to " + parameter.getText (1.0f, 64) + ", default "
+           + parameter.getText (parameter.getDefaultValue(), 64);
+}
 } // namespace
 
 juce::AudioProcessorEditor* createEditorFor (QMMorvekUnderwaterEffectAudioProcessor& processor)
@@ -18,7 +25,7 @@ juce::AudioProcessorEditor* createEditorFor (QMMorvekUnderwaterEffectAudioProces
 }
 
 QMMorvekUnderwaterEffectAudioProcessorEditor::QMMorvekUnderwaterEffectAudioProcessorEditor (QMMorvekUnderwaterEffectAudioProcessor& p)
-    : AudioProcessorEditor (p), processor (p), taskbar (p)
+    : AudioProcessorEditor (p), processor (p), taskbar (p), focusMark (*this)
 {
     setResizable (true, true);
     setResizeLimits (768, 431, 1920, 1079);   // makes the corner anew
@@ -28,6 +35,8 @@ QMMorvekUnderwaterEffectAudioProcessorEditor::QMMorvekUnderwaterEffectAudioProce
     setSize (1152, 647);
 
     initializeControls();
+    setWantsKeyboardFocus (true);
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
     startTimer (refreshPeriodMs);
 }
 
@@ -65,6 +74,8 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::attachControl (size_t index, 
     if (processor.apvts.getParameter (id) == nullptr)
         return;
     attachments[index] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.apvts, id, sliders[index]);
+    sliders[index].setTitle (parameterFor ((int) index)->getName (64));
+    sliders[index].setDescription (describeRange (*parameterFor ((int) index)));
     auto& label = valueLabels[index];
     if (label.isBeingEdited())
         label.hideEditor (true);
@@ -99,6 +110,13 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::initializeControls()
         slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
         slider.setMouseCursor (juce::MouseCursor::PointingHandCursor);
         slider.addListener (this);
+        // Enter types a value, except while MIDI learn waits for a control to be picked.
+        slider.onReturnKey = [this, i] {
+            if (midiLearnOverlay != nullptr)
+                return false;
+            valueLabels[(size_t) i].showEditor();
+            return true;
+        };
         addAndMakeVisible (slider);
 
         auto& label = valueLabels[(size_t) i];
@@ -112,6 +130,15 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::initializeControls()
         label.setColour (juce::Label::outlineWhenEditingColourId, juce::Colour (0xff3a86c8));
         label.setMinimumHorizontalScale (0.7f);
         label.onTextChange = [this, i] { applyLabelEdit (i); };
+        // A value typed from the keyboard hands the focus back to its control.
+        label.onEditorHide = [this, i] {
+            if (! valueLabels[(size_t) i].isParentOf (juce::Component::getCurrentlyFocusedComponent()))
+                return;
+            juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<QMMorvekUnderwaterEffectAudioProcessorEditor> (this), i] {
+                if (safeThis != nullptr)
+                    safeThis->sliders[(size_t) i].grabKeyboardFocus();
+            });
+        };
         addAndMakeVisible (label);
 
         auto* switchParameter = spec.hasSyncToggle() ? processor.apvts.getParameter (spec.parameter.tempoLock->switchId) : nullptr;
@@ -158,6 +185,51 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::applyLabelEdit (int index)
         parameter->endChangeGesture();
     }
     label.setText (parameter->getCurrentValueAsText(), juce::dontSendNotification);
+}
+
+std::vector<ReadingOrder::Place> QMMorvekUnderwaterEffectAudioProcessorEditor::focusPlaces()
+{
+    const float rx = (float) juce::jmax (1, getWidth()) / designWidth, ry = (float) juce::jmax (1, getHeight()) / designHeight;
+    std::vector<ReadingOrder::Place> places;
+    const auto addAsPlaced = [&] (juce::Component& holder) {
+        for (auto* child : holder.getChildren())
+        {
+            const auto area = getLocalArea (child, child->getLocalBounds()).toFloat();
+            places.push_back ({ child, { area.getX() / rx, area.getY() / ry, area.getWidth() / rx, area.getHeight() / ry } });
+        }
+    };
+    addAsPlaced (taskbar);
+    if (midiLearnOverlay != nullptr)
+        addAsPlaced (*midiLearnOverlay);
+    const auto& specs = getSliderSpecs();
+    for (size_t i = 0; i < specs.size(); ++i)
+    {
+        places.push_back ({ &sliders[i], specs[i].bounds });
+        if (syncToggles[i] != nullptr)
+            places.push_back ({ syncToggles[i].get(), *specs[i].syncToggle });
+    }
+    return places;
+}
+
+std::unique_ptr<juce::ComponentTraverser> QMMorvekUnderwaterEffectAudioProcessorEditor::createKeyboardFocusTraverser()
+{
+    return std::make_unique<ReadingOrder> ([this] { return focusPlaces(); });
+}
+
+// The first control takes the focus once the window shows, if the host lets the
+// window have it; a host may give it a moment after showing the window.
+void QMMorvekUnderwaterEffectAudioProcessorEditor::takeFocusOnOpen()
+{
+    if (focusTriesLeft == 0 || ! isShowing())
+        return;
+    if (hasKeyboardFocus (true))
+    {
+        focusTriesLeft = 0;
+        return;
+    }
+    --focusTriesLeft;
+    if (auto* first = createKeyboardFocusTraverser()->getDefaultComponent (this))
+        first->grabKeyboardFocus();
 }
 
 void QMMorvekUnderwaterEffectAudioProcessorEditor::startMidiLearn()
@@ -322,6 +394,12 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::paint (juce::Graphics& g)
         drawGlow (g);
 }
 
+// Over the learn overlay too, whose buttons take the focus.
+void QMMorvekUnderwaterEffectAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
+{
+    focusMark.paint (g);
+}
+
 void QMMorvekUnderwaterEffectAudioProcessorEditor::compose (juce::Rectangle<int> area)
 {
     juce::Graphics g (composed);
@@ -453,6 +531,7 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::timerCallback()
     if (! controlsInitialised)
         return;
 
+    takeFocusOnOpen();
     library->releaseIdle();   // takes in what the background decoded
     bool framesChanged = false;
     for (size_t i = 0; i < sliders.size(); ++i)

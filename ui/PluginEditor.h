@@ -3,8 +3,11 @@
 #include "CornerResizerLookAndFeel.h"
 #include "FilmstripLibrary.h"
 #include "FilmstripRenderer.h"
+#include "FocusMark.h"
+#include "KeyboardSlider.h"
 #include "MidiLearnComponent.h"
 #include "PresetBrowser.h"
+#include "ReadingOrder.h"
 #include "ScaledFrameCache.h"
 #include "SyncToggle.h"
 #include "TaskbarComponent.h"
@@ -30,7 +33,11 @@ public:
     ~QMMorvekUnderwaterEffectAudioProcessorEditor() override;
 
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     void resized() override;
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+    // Every control Tab stops at, with its place on the design canvas.
+    std::vector<ReadingOrder::Place> focusPlaces();
 
     // Starts listening for a controller and covers the window with the learn overlay.
     void startMidiLearn();
@@ -45,6 +52,7 @@ public:
     // Null beside a control that has no sync switch.
     SyncToggle* getSyncToggle (int index) const { return syncToggles[(size_t) index].get(); }
     TaskbarComponent& getTaskbar() { return taskbar; }
+    const FocusMark& getFocusMark() const { return focusMark; }
     const FilmstripRenderer& getRenderer() const { return renderer; }
     FilmstripLibrary& getLibrary() { return *library; }
     // Bytes of the pictures this window keeps for itself at its size.
@@ -63,6 +71,7 @@ private:
     void sliderDragEnded (juce::Slider*) override;
     size_t indexOf (const juce::Slider*) const;
     void applyLabelEdit (int index);
+    void takeFocusOnOpen();
     juce::RangedAudioParameter* parameterFor (int index) const;
     void attachControl (size_t index, bool synced);
     void drawSyncToggle (juce::Graphics& g, size_t control, juce::Rectangle<int> clip);
@@ -80,7 +89,7 @@ private:
     TaskbarComponent taskbar;
     juce::SharedResourcePointer<FilmstripLibrary> library;
     FilmstripRenderer renderer;
-    std::array<juce::Slider, numControls> sliders;
+    std::array<KeyboardSlider, numControls> sliders;
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, numControls> attachments;
     // The parameter each control moves and shows: a tempo-locked one's division while its switch is on.
     std::array<const char*, numControls> shownIds {};
@@ -90,6 +99,8 @@ private:
     std::array<juce::Label, numControls> valueLabels;
     std::unique_ptr<MidiLearnOverlay> midiLearnOverlay;
     std::unique_ptr<PresetBrowser> presetBrowser;
+    FocusMark focusMark;
+    int focusTriesLeft = 30;   // ticks to wait at the start for a window the host lets take the focus
     std::unique_ptr<TransparentSliderLAF> rotaryLookAndFeel;
     std::unique_ptr<TransparentHorizontalSliderLAF> horizontalLookAndFeel;
     juce::Font customFont;

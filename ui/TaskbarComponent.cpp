@@ -46,6 +46,21 @@ TaskbarComponent::TaskbarComponent (QMMorvekUnderwaterEffectAudioProcessor& proc
             onBrowse();
     };
 
+    // Read out by screen readers: the buttons show only their icons.
+    const struct { juce::Component& control; const char* title; const char* description; } accessibleNames[] {
+        { menuButton, "Menu", "Load a preset file, reset, the user's presets, MIDI learn" },
+        { saveButton, "Save Preset", "Save the sound as a preset file" },
+        { presetBox, "Preset", "The preset playing; Enter lists the presets" },
+        { prevButton, "Previous Preset", "Step back to the previous factory preset" },
+        { nextButton, "Next Preset", "Step on to the next factory preset" },
+    };
+    for (const auto& named : accessibleNames)
+    {
+        named.control.setTitle (named.title);
+        named.control.setDescription (named.description);
+    }
+    presetBox.addKeyListener (this);
+
     for (auto* control : std::initializer_list<juce::Component*> { &menuButton, &saveButton, &presetBox, &prevButton, &nextButton })
         addAndMakeVisible (control);
     addAndMakeVisible (browseButton);
@@ -58,8 +73,24 @@ TaskbarComponent::~TaskbarComponent()
     // An open menu or preset list draws with the look-and-feels about to go.
     if (menuShowing || presetBox.isPopupActive())
         juce::PopupMenu::dismissAllActiveMenus();
+    presetBox.removeKeyListener (this);
     for (auto* control : std::initializer_list<juce::Component*> { &menuButton, &saveButton, &presetBox, &prevButton, &nextButton, &browseButton })
         control->setLookAndFeel (nullptr);
+}
+
+void TaskbarComponent::openPresetList()
+{
+    if (! presetBox.isPopupActive())
+        presetBox.showPopup();
+}
+
+// Before the box's own handling, which would open its list directly.
+bool TaskbarComponent::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    if (key != juce::KeyPress::returnKey)
+        return false;
+    openPresetList();
+    return true;
 }
 
 juce::Rectangle<int> TaskbarComponent::getControlBounds (int index) const

@@ -18,7 +18,8 @@ class QMMorvekUnderwaterEffectAudioProcessor;
 // reach MIDI learn; a view of the processor's presets. Its controls are transparent; the
 // body image draws their marks.
 class TaskbarComponent : public juce::Component,
-                         private juce::Timer
+                         private juce::Timer,
+                         private juce::KeyListener
 {
 public:
     explicit TaskbarComponent (QMMorvekUnderwaterEffectAudioProcessor& processor);
@@ -37,6 +38,8 @@ public:
     void loadUserPresetFile (const juce::File& file);
     void stepToPreviousPreset();
     void stepToNextPreset();
+    // What Enter on the preset name opens.
+    void openPresetList();
     // What a menu item does; 0 (the menu dismissed) does nothing.
     void runMenuItem (int itemId);
 
@@ -52,6 +55,8 @@ public:
 
 private:
     void presetBoxChanged();
+    using juce::Component::keyPressed;
+    bool keyPressed (const juce::KeyPress& key, juce::Component*) override;
     // Shows the preset of a state a host restored while the bar is open.
     void timerCallback() override;
 
