@@ -49,6 +49,7 @@ juce::Colour valueTextColour (Panel panel)
 }
 
 const juce::Rectangle<float> kGlowDesignBounds { 112.0f, 85.0f, 1696.0f, 931.0f };
+const juce::Rectangle<float> kWavesPanel { 175.0f, 250.0f, 425.0f, 468.0f }, kSpacePanel { 1320.0f, 250.0f, 425.0f, 468.0f };
 const juce::Rectangle<float> kPresetBarDesignBounds { 753.0f, 113.0f, 414.0f, 37.0f };
 
 int roundHalfToEven (float value)

@@ -45,6 +45,8 @@ juce::Colour valueTextColour (Panel panel);
 
 // Where the glow image is drawn, in design units.
 extern const juce::Rectangle<float> kGlowDesignBounds;
+// The pale panels of the waves' and the space's controls, in design units.
+extern const juce::Rectangle<float> kWavesPanel, kSpacePanel;
 // Where the preset bar sits, in design units; the body image draws its marks there.
 extern const juce::Rectangle<float> kPresetBarDesignBounds;
 
