@@ -108,7 +108,7 @@ TEST_F (TaskbarTest, TheWindowRatioScalesTheDropdownText)
     bar->setBounds (0, 0, 414, 37);
     auto* label = dynamic_cast<juce::Label*> (bar->getPresetBox().getChildComponent (0));
     ASSERT_NE (label, nullptr);
-    EXPECT_FLOAT_EQ (label->getFont().getHeight(), 8.0f);
+    EXPECT_FLOAT_EQ (label->getFont().getHeight(), 13.5f);
     EXPECT_EQ (label->findColour (juce::Label::textColourId), juce::Colours::white);
     EXPECT_FLOAT_EQ (bar->getWindowRatio(), 0.5f);
 }

@@ -65,6 +65,15 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::attachControl (size_t index, 
     if (processor.apvts.getParameter (id) == nullptr)
         return;
     attachments[index] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.apvts, id, sliders[index]);
+    // A switched control takes its new place at once: a switch's control has
+    // small frames, quick to decode, unlike the dial's.
+    if (controlsInitialised)
+    {
+        wantedFrameIndex[index] = FilmstripRenderer::frameIndexFor (sliders[index]);
+        library->need (quartersHolding (index, wantedFrameIndex[index]));
+        if (showFrame (index, wantedFrameIndex[index]))
+            repaint (areaOfControl (index, getWidth(), getHeight()));
+    }
     auto& label = valueLabels[index];
     if (label.isBeingEdited())
         label.hideEditor (true);
@@ -219,18 +228,19 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::resized()
     backgroundDirty = true;
     taskbar.setBounds (scaleToWindow (kPresetBarDesignBounds, rx, ry));
 
-    // Below a certain size the text stops shrinking while its row still does.
-    const float fontHeight = std::max (16.0f * ry, 9.0f);
-    const int labelHeight = roundHalfToEven (26.0f * ry);
+    const float fontHeight = kTextHeight * ry;
+    const int labelHeight = roundHalfToEven (kValueRowHeight * ry);
     const auto& specs = getSliderSpecs();
     for (size_t i = 0; i < specs.size(); ++i)
     {
         const auto& spec = specs[i];
         sliders[i].setBounds (scaleToWindow (spec.bounds, rx, ry));
 
-        // Horizontal sliders keep their value at their right end.
-        const float labelX = spec.isRotary() ? spec.bounds.getX() : spec.bounds.getRight() - 120.0f;
-        const float labelWidth = spec.isRotary() ? spec.bounds.getWidth() : 120.0f;
+        // Horizontal sliders keep their value at their right end; a knob's is centred below it.
+        const float labelWidth = spec.kind == ControlKind::horizontalSlider ? kSliderValueWidth
+                               : spec.kind == ControlKind::knob             ? kKnobValueWidth
+                                                                            : spec.bounds.getWidth();
+        const float labelX = spec.isRotary() ? spec.bounds.getCentreX() - labelWidth * 0.5f : spec.bounds.getRight() - labelWidth;
         valueLabels[i].setBounds (roundHalfToEven (labelX * rx), roundHalfToEven (spec.labelY * ry),
                                   roundHalfToEven (labelWidth * rx), labelHeight);
         valueLabels[i].setFont (customFont.withHeight (fontHeight));

@@ -23,15 +23,15 @@ PrintedText titleOf (const SliderSpec& spec)
     switch (spec.kind)
     {
         case ControlKind::dial:
-            return { spec.title, { bounds.getX(), bounds.getY() - 48.0f, bounds.getWidth(), 36.0f }, 24.0f,
+            return { spec.title, { bounds.getX(), bounds.getY() - 50.0f, bounds.getWidth(), 38.0f }, 28.0f,
                      juce::Justification::centred, 0.35f, PrintedInk::dialTitle };
         case ControlKind::horizontalSlider:
-            return { spec.title, { bounds.getX(), spec.labelY, 220.0f, 26.0f }, 15.0f, juce::Justification::centredLeft, 0.12f,
+            return { spec.title, { bounds.getX(), spec.labelY, kSliderTitleWidth, kValueRowHeight }, kTextHeight, juce::Justification::centredLeft, 0.12f,
                      spec.panel == Panel::pale ? PrintedInk::paleTitle : PrintedInk::darkTitle };
         case ControlKind::knob:
             break;
     }
-    return { spec.title, { bounds.getX() - 30.0f, bounds.getY() - 28.0f, bounds.getWidth() + 60.0f, 26.0f }, 14.0f,
+    return { spec.title, { bounds.getX() - 40.0f, bounds.getY() - 32.0f, bounds.getWidth() + 80.0f, kValueRowHeight }, kTextHeight,
              juce::Justification::centred, 0.12f, spec.panel == Panel::pale ? PrintedInk::paleTitle : PrintedInk::darkTitle };
 }
 } // namespace
@@ -40,12 +40,12 @@ const std::vector<PrintedText>& getPrintedTexts()
 {
     static const auto texts = [] {
         std::vector<PrintedText> list {
-            { "MORVEK", { 170.0f, 104.0f, 400.0f, 50.0f }, 46.0f, juce::Justification::centredLeft, 0.2f, PrintedInk::brand },
-            { "UNDERWATER EFFECTS", { 172.0f, 150.0f, 400.0f, 24.0f }, 17.0f, juce::Justification::centredLeft, 0.35f, PrintedInk::subtitle },
-            { "QM", { 1600.0f, 110.0f, 150.0f, 40.0f }, 22.0f, juce::Justification::centredRight, 0.3f, PrintedInk::maker },
+            { "MORVEK", { 170.0f, 100.0f, 400.0f, 50.0f }, 46.0f, juce::Justification::centredLeft, 0.2f, PrintedInk::brand },
+            { "UNDERWATER EFFECTS", { 172.0f, 150.0f, 480.0f, 32.0f }, kTextHeight, juce::Justification::centredLeft, 0.35f, PrintedInk::subtitle },
+            { "QM", { 1600.0f, 110.0f, 150.0f, 40.0f }, 28.0f, juce::Justification::centredRight, 0.3f, PrintedInk::maker },
         };
         for (const auto& [title, panel] : { std::pair { "WAVES", kWavesPanel }, std::pair { "SPACE", kSpacePanel } })
-            list.push_back ({ title, panel.withHeight (50.0f).withTrimmedLeft (24.0f), 22.0f, juce::Justification::centredLeft, 0.3f,
+            list.push_back ({ title, panel.withHeight (50.0f).withTrimmedLeft (24.0f), 28.0f, juce::Justification::centredLeft, 0.3f,
                               PrintedInk::sectionTitle });
         for (const auto& spec : getSliderSpecs())
             list.push_back (titleOf (spec));
