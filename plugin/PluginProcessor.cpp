@@ -458,6 +458,7 @@ void QMMorvekUnderwaterEffectAudioProcessor::setStateInformation (const void* da
         updateParameters();
         midiLearn.loadFromState (apvts.state);
         midiLearn.rebuildAtomicTable();
+        presets.rememberPresetValues();
     }
     ++stateRestoreCount;
 }

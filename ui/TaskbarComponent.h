@@ -26,6 +26,8 @@ public:
     void resized() override;
 
     void updatePresetDisplay();
+    // The mark beside the preset's name, shown while the sound differs from the preset.
+    bool showsEditedMark() const;
     void setWindowRatio (float ratio);
 
     // The burger menu, with the user's presets as they are in their folder now.
@@ -49,7 +51,8 @@ public:
 
 private:
     void presetBoxChanged();
-    // Shows the preset of a state a host restored while the bar is open.
+    void updateEditedMark();
+    // Shows the preset of a state a host restored while the bar is open, and follows edits of the sound.
     void timerCallback() override;
 
     QMMorvekUnderwaterEffectAudioProcessor& processor;
