@@ -449,6 +449,13 @@ void QMMorvekUnderwaterEffectAudioProcessor::setStateInformation (const void* da
 
     if (isHostPreset)
     {
+        {
+            const juce::ScopedLock lock (stateLock);
+            if (apvts.state.hasProperty (editorSizeKey))
+                restored.setProperty (editorSizeKey, apvts.state.getProperty (editorSizeKey), nullptr);
+            else
+                restored.removeProperty (editorSizeKey, nullptr);
+        }
         presets.applyHostPreset (restored);
     }
     else

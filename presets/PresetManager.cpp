@@ -324,6 +324,7 @@ bool PresetManager::saveUserPreset (const juce::File& chosenFile)
     auto state = processor.copyState();
     MidiLearnManager::removeMappingsFrom (state);   // mappings belong to the instance
     state.removeProperty (presetNameKey, nullptr);  // the file's own name names it
+    state.removeProperty (QMMorvekUnderwaterEffectAudioProcessor::editorSizeKey, nullptr);   // the instance's window, not the sound
     const auto xml = state.createXml();
     if (xml == nullptr)
         return false;

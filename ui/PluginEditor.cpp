@@ -18,14 +18,15 @@ juce::AudioProcessorEditor* createEditorFor (QMMorvekUnderwaterEffectAudioProces
 }
 
 QMMorvekUnderwaterEffectAudioProcessorEditor::QMMorvekUnderwaterEffectAudioProcessorEditor (QMMorvekUnderwaterEffectAudioProcessor& p)
-    : AudioProcessorEditor (p), processor (p), taskbar (p)
+    : AudioProcessorEditor (p), processor (p), editorSize (p), stateRestoresSeen (p.stateRestoreCount.load()), taskbar (p)
 {
     setResizable (true, true);
     setResizeLimits (768, 431, 1920, 1079);   // makes the corner anew
     if (resizableCorner != nullptr)
         resizableCorner->setLookAndFeel (&cornerLookAndFeel);
     getConstrainer()->setFixedAspectRatio ((double) (designWidth / designHeight));
-    setSize (1152, 647);
+    const auto opening = editorSize.toShow();
+    setSize (opening.x, opening.y);
 
     initializeControls();
     startTimer (refreshPeriodMs);
@@ -225,6 +226,8 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::resized()
     if (! controlsInitialised)
         return;
 
+    if (isShowing() && ! showingRestoredSize)
+        editorSize.chosenByUser ({ getWidth(), getHeight() });
     backgroundDirty = true;
     taskbar.setBounds (scaleToWindow (kPresetBarDesignBounds, rx, ry));
 
@@ -442,6 +445,15 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::timerCallback()
     if (! controlsInitialised)
         return;
 
+    editorSize.keepLastChosen();
+    if (const auto restores = processor.stateRestoreCount.load(); restores != stateRestoresSeen)
+    {
+        stateRestoresSeen = restores;
+        const juce::ScopedValueSetter<bool> restoring (showingRestoredSize, true);
+        const auto restored = editorSize.toShow();
+        setSize (restored.x, restored.y);
+    }
+
     library->releaseIdle();   // takes in what the background decoded
     bool framesChanged = false;
     for (size_t i = 0; i < sliders.size(); ++i)
@@ -460,6 +472,7 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::timerCallback()
     for (int i = 0; i < numControls; ++i)
         if (auto* parameter = parameterFor (i); parameter != nullptr && ! valueLabels[(size_t) i].isBeingEdited())
             valueLabels[(size_t) i].setText (parameter->getCurrentValueAsText(), juce::dontSendNotification);
+    taskbar.updateEditedMark();
 
     const float target = std::pow (juce::jlimit (0.0f, 1.0f, processor.outputLevel.load()), 0.6f);
     const float candidate = glowLevel + (target - glowLevel) * glowEasing;
