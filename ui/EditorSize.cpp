@@ -6,6 +6,7 @@
 namespace
 {
 constexpr int smallestWidth = 768, largestWidth = 1920;
+constexpr int hostsRounding = 2;   // pixels
 }
 
 EditorSize::EditorSize (QMMorvekUnderwaterEffectAudioProcessor& processorToUse) : processor (processorToUse) {}
@@ -42,6 +43,12 @@ std::optional<juce::Point<int>> EditorSize::parse (const juce::String& text)
 
 juce::Point<int> EditorSize::toShow()
 {
+    takenOfItsOwn = sizeTheStateAsks();
+    return takenOfItsOwn;
+}
+
+juce::Point<int> EditorSize::sizeTheStateAsks()
+{
     const auto [stored, restored] = [this] {
         const juce::ScopedLock lock (processor.stateLock);
         return std::pair { processor.apvts.state.getProperty (QMMorvekUnderwaterEffectAudioProcessor::editorSizeKey).toString(),
@@ -65,8 +72,11 @@ void EditorSize::storeInState (juce::Point<int> size)
     processor.apvts.state.setProperty (QMMorvekUnderwaterEffectAudioProcessor::editorSizeKey, format (size), nullptr);
 }
 
-void EditorSize::chosenByUser (juce::Point<int> size)
+void EditorSize::resizedWhileShowing (juce::Point<int> size)
 {
+    if (! chosenByUser && std::abs (size.x - takenOfItsOwn.x) <= hostsRounding && std::abs (size.y - takenOfItsOwn.y) <= hostsRounding)
+        return;
+    chosenByUser = true;
     storeInState (size);
     unwritten = size;
 }

@@ -23,9 +23,11 @@ public:
     // size chosen, which its state then keeps.
     juce::Point<int> toShow();
 
-    // The user's size, kept in the state at once and for new instances once it
-    // has stayed for a tick of `keepLastChosen`.
-    void chosenByUser (juce::Point<int> size);
+    // A size the showing window took, other than one `toShow` gave it: the
+    // user's, but for a pixel or two a host rounds off the size the editor took.
+    // The user's size is kept in the state at once and for new instances once
+    // it has stayed for a tick of `keepLastChosen`.
+    void resizedWhileShowing (juce::Point<int> size);
     void keepLastChosen();
 
     juce::File lastChosenFile() const;
@@ -34,8 +36,11 @@ public:
     static juce::String format (juce::Point<int> size);
 
 private:
+    juce::Point<int> sizeTheStateAsks();
     void storeInState (juce::Point<int> size);
 
     QMMorvekUnderwaterEffectAudioProcessor& processor;
+    juce::Point<int> takenOfItsOwn { firstWidth, firstHeight };
+    bool chosenByUser = false;
     std::optional<juce::Point<int>> unwritten, seenLastTick;
 };

@@ -227,7 +227,7 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::resized()
         return;
 
     if (isShowing() && ! showingRestoredSize)
-        editorSize.chosenByUser ({ getWidth(), getHeight() });
+        editorSize.resizedWhileShowing ({ getWidth(), getHeight() });
     backgroundDirty = true;
     taskbar.setBounds (scaleToWindow (kPresetBarDesignBounds, rx, ry));
 
