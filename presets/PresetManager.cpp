@@ -6,6 +6,7 @@
 #include "plugin/PluginProcessor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -32,6 +33,28 @@ PresetManager::PresetManager (QMMorvekUnderwaterEffectAudioProcessor& processorT
       presetFolder (userPresetFolder),
       factoryPresets (parseCatalogue (EmbeddedFile::find ("presets.json").asText()))
 {
+    rememberPresetValues();   // the default sound
+}
+
+void PresetManager::rememberPresetValues()
+{
+    const juce::ScopedLock lock (processor.stateLock);
+    const auto& parameters = processor.getParameters();
+    presetValues.resize ((size_t) parameters.size());
+    for (int i = 0; i < parameters.size(); ++i)
+        presetValues[(size_t) i] = parameters[i]->getValue();
+}
+
+bool PresetManager::soundDiffersFromPreset() const
+{
+    // A value typed or dragged back to the preset's lands within a rounding of it.
+    constexpr float sameValue = 1.0e-6f;
+    const juce::ScopedLock lock (processor.stateLock);
+    const auto& parameters = processor.getParameters();
+    for (int i = 0; i < parameters.size() && (size_t) i < presetValues.size(); ++i)
+        if (std::abs (parameters[i]->getValue() - presetValues[(size_t) i]) > sameValue)
+            return true;
+    return false;
 }
 
 void PresetManager::createUserPresetFolder() const
@@ -280,6 +303,7 @@ void PresetManager::applyValues (const juce::ValueTree& values, Scope scope, con
             setNamedParameters (processor.apvts, values, changed);
         }
         alsoUnderLock();
+        rememberPresetValues();
         processor.parametersAheadOfState = true;
     }
 
@@ -338,6 +362,7 @@ bool PresetManager::saveUserPreset (const juce::File& chosenFile)
     auto state = processor.copyState();
     MidiLearnManager::removeMappingsFrom (state);   // mappings belong to the instance
     state.removeProperty (presetNameKey, nullptr);  // the file's own name names it
+    state.removeProperty (QMMorvekUnderwaterEffectAudioProcessor::editorSizeKey, nullptr);   // the instance's window, not the sound
     const auto xml = state.createXml();
     if (xml == nullptr)
         return false;

@@ -55,6 +55,10 @@ public:
     // The same with those in the folders inside it, sorted by their paths there.
     juce::Array<juce::File> findUserPresetsInFolders() const;
 
+    // Whether any parameter has left the value the current preset gave it (a
+    // restored project's values count as its preset's). Any thread but the audio thread.
+    bool soundDiffersFromPreset() const;
+
     // The catalogue's labels and tags from the catalogue's JSON text; bad entries are skipped.
     static std::vector<FactoryPreset> parseCatalogue (const juce::String& jsonText);
     static juce::String cleanDisplayName (juce::String name);
@@ -84,6 +88,10 @@ private:
     // A user preset's name goes with the index, so that a restore shows it again.
     void storePresetIndexInState (int index, const juce::String& userPresetName);
     void makeUserFileCurrent (const juce::File& file);
+    // Under the state lock: the parameters' values as a load or a restore has just set them.
+    void rememberPresetValues();
+
+    std::vector<float> presetValues;   // normalised, in the processor's parameter order; under the state lock
 
     JUCE_DECLARE_NON_COPYABLE (PresetManager)
 };

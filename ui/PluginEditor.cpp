@@ -25,14 +25,16 @@ juce::AudioProcessorEditor* createEditorFor (QMMorvekUnderwaterEffectAudioProces
 }
 
 QMMorvekUnderwaterEffectAudioProcessorEditor::QMMorvekUnderwaterEffectAudioProcessorEditor (QMMorvekUnderwaterEffectAudioProcessor& p)
-    : AudioProcessorEditor (p), processor (p), taskbar (p), focusMark (*this)
+    : AudioProcessorEditor (p), processor (p), editorSize (p), stateRestoresSeen (p.stateRestoreCount.load()), taskbar (p),
+      focusMark (*this)
 {
     setResizable (true, true);
     setResizeLimits (768, 431, 1920, 1079);   // makes the corner anew
     if (resizableCorner != nullptr)
         resizableCorner->setLookAndFeel (&cornerLookAndFeel);
     getConstrainer()->setFixedAspectRatio ((double) (designWidth / designHeight));
-    setSize (1152, 647);
+    const auto opening = editorSize.toShow();
+    setSize (opening.x, opening.y);
 
     initializeControls();
     setWantsKeyboardFocus (true);
@@ -76,6 +78,15 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::attachControl (size_t index, 
     attachments[index] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.apvts, id, sliders[index]);
     sliders[index].setTitle (parameterFor ((int) index)->getName (64));
     sliders[index].setDescription (describeRange (*parameterFor ((int) index)));
+    // A switched control takes its new place at once: a switch's control has
+    // small frames, quick to decode, unlike the dial's.
+    if (controlsInitialised)
+    {
+        wantedFrameIndex[index] = FilmstripRenderer::frameIndexFor (sliders[index]);
+        library->need (quartersHolding (index, wantedFrameIndex[index]));
+        if (showFrame (index, wantedFrameIndex[index]))
+            repaint (areaOfControl (index, getWidth(), getHeight()));
+    }
     auto& label = valueLabels[index];
     if (label.isBeingEdited())
         label.hideEditor (true);
@@ -309,21 +320,24 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::resized()
     if (! controlsInitialised)
         return;
 
+    if (isShowing() && ! showingRestoredSize)
+        editorSize.resizedWhileShowing ({ getWidth(), getHeight() });
     backgroundDirty = true;
     taskbar.setBounds (scaleToWindow (kPresetBarDesignBounds, rx, ry));
 
-    // Below a certain size the text stops shrinking while its row still does.
-    const float fontHeight = std::max (16.0f * ry, 9.0f);
-    const int labelHeight = roundHalfToEven (26.0f * ry);
+    const float fontHeight = kTextHeight * ry;
+    const int labelHeight = roundHalfToEven (kValueRowHeight * ry);
     const auto& specs = getSliderSpecs();
     for (size_t i = 0; i < specs.size(); ++i)
     {
         const auto& spec = specs[i];
         sliders[i].setBounds (scaleToWindow (spec.bounds, rx, ry));
 
-        // Horizontal sliders keep their value at their right end.
-        const float labelX = spec.isRotary() ? spec.bounds.getX() : spec.bounds.getRight() - 120.0f;
-        const float labelWidth = spec.isRotary() ? spec.bounds.getWidth() : 120.0f;
+        // Horizontal sliders keep their value at their right end; a knob's is centred below it.
+        const float labelWidth = spec.kind == ControlKind::horizontalSlider ? kSliderValueWidth
+                               : spec.kind == ControlKind::knob             ? kKnobValueWidth
+                                                                            : spec.bounds.getWidth();
+        const float labelX = spec.isRotary() ? spec.bounds.getCentreX() - labelWidth * 0.5f : spec.bounds.getRight() - labelWidth;
         valueLabels[i].setBounds (roundHalfToEven (labelX * rx), roundHalfToEven (spec.labelY * ry),
                                   roundHalfToEven (labelWidth * rx), labelHeight);
         valueLabels[i].setFont (customFont.withHeight (fontHeight));
@@ -531,6 +545,15 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::timerCallback()
     if (! controlsInitialised)
         return;
 
+    editorSize.keepLastChosen();
+    if (const auto restores = processor.stateRestoreCount.load(); restores != stateRestoresSeen)
+    {
+        stateRestoresSeen = restores;
+        const juce::ScopedValueSetter<bool> restoring (showingRestoredSize, true);
+        const auto restored = editorSize.toShow();
+        setSize (restored.x, restored.y);
+    }
+
     takeFocusOnOpen();
     library->releaseIdle();   // takes in what the background decoded
     bool framesChanged = false;
@@ -550,6 +573,7 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::timerCallback()
     for (int i = 0; i < numControls; ++i)
         if (auto* parameter = parameterFor (i); parameter != nullptr && ! valueLabels[(size_t) i].isBeingEdited())
             valueLabels[(size_t) i].setText (parameter->getCurrentValueAsText(), juce::dontSendNotification);
+    taskbar.updateEditedMark();
 
     const float target = std::pow (juce::jlimit (0.0f, 1.0f, processor.outputLevel.load()), 0.6f);
     const float candidate = glowLevel + (target - glowLevel) * glowEasing;

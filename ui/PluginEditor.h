@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CornerResizerLookAndFeel.h"
+#include "EditorSize.h"
 #include "FilmstripLibrary.h"
 #include "FilmstripRenderer.h"
 #include "FocusMark.h"
@@ -84,6 +85,10 @@ private:
     bool showFrame (size_t index, int wanted);
 
     QMMorvekUnderwaterEffectAudioProcessor& processor;
+    EditorSize editorSize;
+    // A resize while the window shows is the user's, but for the one a restored state asks for.
+    bool showingRestoredSize = false;
+    unsigned int stateRestoresSeen;
     CornerResizerLookAndFeel cornerLookAndFeel;   // outlives the corner it draws
     bool controlsInitialised = false;
     TaskbarComponent taskbar;

@@ -121,10 +121,26 @@ void TaskbarComponent::updatePresetDisplay()
         presetBox.setSelectedId (current.index + 1, juce::dontSendNotification);
     else
         presetBox.setText (current.name, juce::dontSendNotification);
+    updateEditedMark();
+}
+
+bool TaskbarComponent::showsEditedMark() const
+{
+    return (bool) presetBox.getProperties()[PresetDropdownLookAndFeel::editedMark];
+}
+
+void TaskbarComponent::updateEditedMark()
+{
+    const bool edited = presets.soundDiffersFromPreset();
+    if (edited == showsEditedMark())
+        return;
+    presetBox.getProperties().set (PresetDropdownLookAndFeel::editedMark, edited);
+    presetBox.repaint();
 }
 
 void TaskbarComponent::timerCallback()
 {
+    updateEditedMark();
     const auto restores = processor.stateRestoreCount.load();
     if (restores == stateRestoresSeen)
         return;

@@ -28,6 +28,10 @@ public:
     void resized() override;
 
     void updatePresetDisplay();
+    // The mark beside the preset's name, shown while the sound differs from the
+    // preset: the bar's ticks follow the sound, as do the window's, which also move the values.
+    bool showsEditedMark() const;
+    void updateEditedMark();
     void setWindowRatio (float ratio);
 
     // The burger menu, with the user's presets as they are in their folder now.
@@ -57,7 +61,7 @@ private:
     void presetBoxChanged();
     using juce::Component::keyPressed;
     bool keyPressed (const juce::KeyPress& key, juce::Component*) override;
-    // Shows the preset of a state a host restored while the bar is open.
+    // Shows the preset of a state a host restored while the bar is open, and follows edits of the sound.
     void timerCallback() override;
 
     QMMorvekUnderwaterEffectAudioProcessor& processor;
