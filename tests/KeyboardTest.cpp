@@ -101,6 +101,22 @@ protected:
             editor->removeFromDesktop();
     }
 
+    // Escape in the window of the bar's open list of presets, and the list gone.
+    bool escapeFromList()
+    {
+        juce::ComponentPeer* listWindow = nullptr;
+        const auto listShown = [&] {
+            for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
+                if (auto* other = juce::ComponentPeer::getPeer (i); other != editor->getPeer())
+                    listWindow = other;
+            return listWindow != nullptr;
+        };
+        if (! waitFor (listShown))
+            return false;
+        listWindow->handleKeyPress (Key (Key::escapeKey));
+        return waitFor ([&] { return ! editor->getTaskbar().getPresetBox().isPopupActive(); });
+    }
+
     template <typename Condition>
     static bool waitFor (Condition condition)
     {
@@ -337,23 +353,70 @@ TEST_F (KeyboardWindowTest, InAWindowTheFocusStartsOnTheFirstControlAndLearnWork
 
 namespace
 {
-// Enter on the preset name opens the list of presets, which the arrows and
-// Escape work, as the burger menu's.
-TEST_F (KeyboardWindowTest, EnterOnThePresetNameOpensTheListAndEscapeClosesIt)
+// Enter on the preset name opens the browser, its search field taking the
+// keys; Escape closes it with the focus back on the name, and again from the
+// magnifier, which Tab reaches after the name and the ring marks. The list of
+// presets opens at Alt+Down, the arrows and Escape working it as the burger menu's.
+TEST_F (KeyboardWindowTest, EnterOnThePresetNameOpensTheBrowserAndAltDownTheList)
 {
-    auto& box = editor->getTaskbar().getPresetBox();
+    auto& bar = editor->getTaskbar();
+    auto& box = bar.getPresetBox();
+    auto& magnifier = bar.getBrowseButton();
+    auto* peer = editor->getPeer();
     box.grabKeyboardFocus();
     ASSERT_TRUE (waitFor ([&] { return box.hasKeyboardFocus (true); }));
-    editor->getPeer()->handleKeyPress (Key (Key::returnKey));
-    ASSERT_TRUE (waitFor ([&] { return box.isPopupActive(); }));
+    EXPECT_EQ (editor->createKeyboardFocusTraverser()->getNextComponent (&box), &magnifier);
 
-    juce::ComponentPeer* listWindow = nullptr;
-    for (int i = 0; i < juce::ComponentPeer::getNumPeers(); ++i)
-        if (auto* peer = juce::ComponentPeer::getPeer (i); peer != editor->getPeer())
-            listWindow = peer;
-    ASSERT_NE (listWindow, nullptr);
-    listWindow->handleKeyPress (Key (Key::escapeKey));
-    EXPECT_TRUE (waitFor ([&] { return ! box.isPopupActive(); }));
+    for (auto* opener : { static_cast<juce::Component*> (&box), static_cast<juce::Component*> (&magnifier) })
+    {
+        SCOPED_TRACE (opener->getTitle());
+        opener->grabKeyboardFocus();
+        ASSERT_TRUE (waitFor ([&] { return editor->getFocusMark().getMarked() == opener; }));
+        EXPECT_EQ (editor->getFocusMark().ringBounds().getSmallestIntegerContainer().getCentre(),
+                   editor->getLocalArea (opener, opener->getLocalBounds()).getCentre());
+        peer->handleKeyPress (Key (Key::returnKey));
+        ASSERT_TRUE (waitFor ([&] { return editor->getPresetBrowser() != nullptr && editor->getPresetBrowser()->getSearchBox().hasKeyboardFocus (false); }));
+        EXPECT_FALSE (box.isPopupActive());
+        peer->handleKeyPress (Key (Key::escapeKey));
+        ASSERT_TRUE (waitFor ([&] { return editor->getPresetBrowser() == nullptr; }));
+        EXPECT_TRUE (opener->hasKeyboardFocus (false));
+    }
+
+    box.grabKeyboardFocus();
+    peer->handleKeyPress (Key (Key::downKey, juce::ModifierKeys::altModifier, 0));
+    ASSERT_TRUE (waitFor ([&] { return box.isPopupActive(); }));
+    EXPECT_EQ (editor->getPresetBrowser(), nullptr);
+
+    EXPECT_TRUE (escapeFromList());
     EXPECT_EQ (processor.presets.current().index, -1);   // nothing chosen
+}
+
+// By the mouse, the name and the arrow at the box's end open the list, and the
+// magnifier between them the browser.
+TEST_F (KeyboardWindowTest, AClickOnTheNameOrItsArrowOpensTheListAndOnTheMagnifierTheBrowser)
+{
+    auto& bar = editor->getTaskbar();
+    auto& box = bar.getPresetBox();
+    auto* peer = editor->getPeer();
+    ASSERT_TRUE (waitFor ([&] { return editor->isShowing(); }));
+    const auto click = [&] (juce::Point<int> inBox) {
+        const auto at = editor->getLocalPoint (&box, inBox).toFloat();
+        const auto time = juce::Time::currentTimeMillis();
+        for (const int buttons : { (int) juce::ModifierKeys::leftButtonModifier, 0 })
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys (buttons),
+                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
+    };
+    const int middle = box.getHeight() / 2;
+
+    for (const float across : { 0.2f, 0.97f })   // the name; the arrow
+    {
+        click ({ juce::roundToInt ((float) box.getWidth() * across), middle });
+        EXPECT_TRUE (waitFor ([&] { return box.isPopupActive(); })) << across;
+        EXPECT_EQ (editor->getPresetBrowser(), nullptr) << across;
+        ASSERT_TRUE (escapeFromList());
+    }
+    click (box.getLocalPoint (&bar.getBrowseButton(), bar.getBrowseButton().getLocalBounds().getCentre()));
+    EXPECT_TRUE (waitFor ([&] { return editor->getPresetBrowser() != nullptr; }));
+    EXPECT_FALSE (box.isPopupActive());
 }
 } // namespace

@@ -378,6 +378,98 @@ TEST_F (PresetBrowserTest, AStateAHostRestoresMeanwhileIsTheSoundToReturnTo)
     EXPECT_EQ (presets.current().index, 11);
 }
 
+// The focus stays in the browser while it covers the window: the window
+// system giving the window its focus leaves it in the search field, and Tab
+// runs round the browser's own buttons in reading order, never to the
+// controls under it. Enter presses the button Tab reached; Escape anywhere
+// closes the browser and gives the focus back to the bar.
+TEST_F (PresetBrowserTest, TheFocusStaysInTheBrowserAndGoesBackToTheBar)
+{
+    Instance instance;
+    auto& name = instance.editor->getTaskbar().getPresetBox();
+    ASSERT_TRUE (waitFor ([&] { return name.isShowing(); }));
+    name.grabKeyboardFocus();
+    instance.press (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (waitFor ([&] { return instance.browser() != nullptr && instance.browser()->getSearchBox().hasKeyboardFocus (false); }));
+    auto& browser = *instance.browser();
+    auto& search = browser.getSearchBox();
+    instance.editor->getPeer()->handleFocusGain();
+    EXPECT_TRUE (search.hasKeyboardFocus (false));
+    instance.type ("trench");
+    EXPECT_EQ (search.getText(), juce::String ("trench"));
+
+    std::vector<juce::Component*> expected { &search };
+    for (auto* child : browser.getChildren())
+        if (dynamic_cast<juce::Button*> (child) != nullptr)
+            expected.push_back (child);
+    std::stable_sort (expected.begin(), expected.end(), [] (auto* a, auto* b) {
+        return a->getY() != b->getY() ? a->getY() < b->getY() : a->getX() < b->getX();
+    });
+    ASSERT_GE (expected.size(), 5u);
+    std::vector<juce::Component*> visited;
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        instance.press (juce::KeyPress (juce::KeyPress::tabKey));
+        visited.push_back (juce::Component::getCurrentlyFocusedComponent());
+    }
+    std::rotate (expected.begin(), expected.begin() + 1, expected.end());
+    EXPECT_EQ (visited, expected);
+    EXPECT_TRUE (search.hasKeyboardFocus (false));
+
+    // Shift+Tab from the search field: Keep, Cancel, then the stars' filter, which Enter turns on.
+    for (int i = 0; i < 3; ++i)
+        instance.press (juce::KeyPress (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0));
+    ASSERT_TRUE (browser.getFavouritesButton().hasKeyboardFocus (false));
+    EXPECT_EQ (instance.editor->getFocusMark().getMarked(), &browser.getFavouritesButton());
+    instance.press (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_TRUE (browser.getFavouritesButton().getToggleState());
+    EXPECT_EQ (browser.getShownNames(), juce::StringArray());
+
+    ASSERT_TRUE (instance.closesAfter (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_TRUE (name.hasKeyboardFocus (false));
+}
+
+// The star key stars the preset selected and takes the star away again, with
+// the search field holding the focus or a button; the stars' filter then
+// shows the starred ones only, and with nothing selected the key stars nothing.
+TEST_F (PresetBrowserTest, TheStarKeyStarsTheSelectedPreset)
+{
+    Instance instance;
+    auto& browser = instance.openBrowser();
+    const auto star = [&] { instance.press (PresetBrowser::starKey); };
+    EXPECT_TRUE (PresetBrowser::keysHelp.contains ("Ctrl+D"));
+    EXPECT_EQ (browser.getSearchBox().getDescription(), PresetBrowser::keysHelp);
+
+    star();
+    EXPECT_EQ (browser.getSearchBox().getText(), juce::String());
+    for (int row = 0; row < browser.getShownNames().size(); ++row)
+        ASSERT_FALSE (browser.isFavourite (row)) << row;
+
+    instance.type ("trench");
+    const auto rows = browser.getShownNames();
+    ASSERT_GE (rows.size(), 3);
+    instance.press (juce::KeyPress (juce::KeyPress::downKey));
+    star();
+    instance.press (juce::KeyPress (juce::KeyPress::downKey));
+    instance.press (juce::KeyPress (juce::KeyPress::downKey));
+    star();
+    instance.press (juce::KeyPress (juce::KeyPress::tabKey));   // the first tag
+    ASSERT_FALSE (browser.getSearchBox().hasKeyboardFocus (false));
+    star();
+    instance.press (juce::KeyPress (juce::KeyPress::upKey));
+    star();
+    EXPECT_EQ (browser.getSearchBox().getText(), juce::String ("trench"));
+    EXPECT_TRUE (browser.isFavourite (0));
+    EXPECT_TRUE (browser.isFavourite (1));
+    EXPECT_FALSE (browser.isFavourite (2));
+
+    browser.getFavouritesButton().triggerClick();
+    ASSERT_TRUE (waitFor ([&] { return browser.getFavouritesButton().getToggleState(); }));
+    EXPECT_EQ (browser.getShownNames(), juce::StringArray (rows[0], rows[1]));
+    const auto file = instance.processor.presets.favouritesFile;
+    EXPECT_TRUE (file.loadFileAsString().contains (FavouritePresets::factoryKey (rows[0])));
+}
+
 // Stars live with the user, not the instance: one set in an instance shows
 // in another that is open meanwhile, stars set in both are kept, and a new
 // instance after both have gone (a restart) shows them.

@@ -209,6 +209,11 @@ std::vector<ReadingOrder::Place> QMMorvekUnderwaterEffectAudioProcessorEditor::f
             places.push_back ({ child, { area.getX() / rx, area.getY() / ry, area.getWidth() / rx, area.getHeight() / ry } });
         }
     };
+    if (presetBrowser != nullptr && presetBrowser->isVisible())
+    {
+        addAsPlaced (*presetBrowser);
+        return places;
+    }
     addAsPlaced (taskbar);
     if (midiLearnOverlay != nullptr)
         addAsPlaced (*midiLearnOverlay);
@@ -290,15 +295,26 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::startMidiLearn()
     };
 }
 
+void QMMorvekUnderwaterEffectAudioProcessorEditor::focusGained (FocusChangeType)
+{
+    if (presetBrowser != nullptr && presetBrowser->isVisible())
+        presetBrowser->takeFocus();
+}
+
 void QMMorvekUnderwaterEffectAudioProcessorEditor::openPresetBrowser()
 {
     if (presetBrowser != nullptr && presetBrowser->isVisible())
         return;
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    focusedBeforeBrowsing = taskbar.isParentOf (focused) ? focused : &taskbar.getBrowseButton();
     presetBrowser = std::make_unique<PresetBrowser> (processor.presets);
     presetBrowser->setFont (customFont);
     presetBrowser->onPresetLoaded = [this] { taskbar.updatePresetDisplay(); };
     // Closed from inside its own key or click handling: deleted only after it.
+    // Hidden, it has left the focus to the window, if it had it.
     presetBrowser->onClose = [safeThis = juce::Component::SafePointer<QMMorvekUnderwaterEffectAudioProcessorEditor> (this)] {
+        if (auto* back = safeThis->focusedBeforeBrowsing.getComponent(); back != nullptr && safeThis->hasKeyboardFocus (true) && back->isShowing())
+            back->grabKeyboardFocus();
         juce::MessageManager::callAsync ([safeThis] {
             if (safeThis != nullptr && safeThis->presetBrowser != nullptr && ! safeThis->presetBrowser->isVisible())
                 safeThis->presetBrowser.reset();

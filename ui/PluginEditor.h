@@ -36,14 +36,18 @@ public:
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
     void resized() override;
+    // The focus the window system gives the window itself goes on into an open browser.
+    void focusGained (FocusChangeType) override;
     std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
-    // Every control Tab stops at, with its place on the design canvas.
+    // Every control Tab stops at, with its place on the design canvas: the
+    // browser's alone while it covers the window.
     std::vector<ReadingOrder::Place> focusPlaces();
 
     // Starts listening for a controller and covers the window with the learn overlay.
     void startMidiLearn();
     MidiLearnOverlay* getMidiLearnOverlay() const noexcept { return midiLearnOverlay.get(); }
-    // Covers the window with the preset browser; it goes once closed.
+    // Covers the window with the preset browser; it goes once closed, handing
+    // the focus back to the control in the bar that had it, or to the magnifier.
     void openPresetBrowser();
     PresetBrowser* getPresetBrowser() const noexcept { return presetBrowser.get(); }
 
@@ -104,6 +108,7 @@ private:
     std::array<juce::Label, numControls> valueLabels;
     std::unique_ptr<MidiLearnOverlay> midiLearnOverlay;
     std::unique_ptr<PresetBrowser> presetBrowser;
+    juce::Component::SafePointer<juce::Component> focusedBeforeBrowsing;
     FocusMark focusMark;
     int focusTriesLeft = 30;   // ticks to wait at the start for a window the host lets take the focus
     std::unique_ptr<TransparentSliderLAF> rotaryLookAndFeel;

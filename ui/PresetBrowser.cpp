@@ -11,6 +11,9 @@ constexpr int favouritesRereadMs = 1000;
 constexpr juce::uint32 starColour = 0xffffd166;
 } // namespace
 
+const juce::KeyPress PresetBrowser::starKey { 'd', juce::ModifierKeys::ctrlModifier, 0 };
+const juce::String PresetBrowser::keysHelp { "Up and Down try a preset, Enter keeps it, Escape goes back, Ctrl+D stars it" };
+
 PresetBrowser::PresetBrowser (PresetManager& presetsToShow)
     : presets (presetsToShow),
       favourites (presetsToShow.favouritesFile),
@@ -32,7 +35,11 @@ PresetBrowser::PresetBrowser (PresetManager& presetsToShow)
     searchBox.setColour (juce::CaretComponent::caretColourId, juce::Colours::white);
     searchBox.onTextChange = [this] { applyFilter(); };
     searchBox.addKeyListener (this);
+    searchBox.setTitle ("Search Presets");
+    searchBox.setDescription (keysHelp);
     addAndMakeVisible (searchBox);
+    setTitle ("Preset Browser");
+    setDescription (keysHelp);
 
     juce::StringArray tags;
     for (const auto& preset : presets.factoryPresets)
@@ -41,17 +48,23 @@ PresetBrowser::PresetBrowser (PresetManager& presetsToShow)
     for (const auto& tag : tags)
         tagButtons.add (new juce::TextButton (tag));
 
-    // The search field keeps the focus, so that the arrow keys and typing reach it after a click.
+    // The search field keeps the focus at a click, so that the arrow keys and typing reach it after one.
     for (auto* button : tagButtons)
+    {
         button->setClickingTogglesState (true);
+        button->setDescription ("Shows only the presets tagged " + button->getButtonText());
+    }
     favouritesOnlyButton.setClickingTogglesState (true);
+    favouritesOnlyButton.setDescription ("Shows only the starred presets");
+    keepButton.setDescription ("Keeps the preset selected");
+    cancelButton.setDescription ("Brings back the sound from before the browser opened");
     keepButton.onClick = [this] { keep(); };
     cancelButton.onClick = [this] { cancel(); };
     auto buttons = juce::Array<juce::Button*> (tagButtons.begin(), tagButtons.size());
     buttons.addArray ({ &favouritesOnlyButton, &keepButton, &cancelButton });
     for (auto* button : buttons)
     {
-        button->setWantsKeyboardFocus (false);
+        button->setMouseClickGrabsKeyboardFocus (false);
         button->setMouseCursor (juce::MouseCursor::PointingHandCursor);
         if (button->getClickingTogglesState())
             button->onClick = [this] { applyFilter(); };
@@ -214,6 +227,8 @@ bool PresetBrowser::handleKey (const juce::KeyPress& key)
         keep();
     else if (key.isKeyCode (juce::KeyPress::escapeKey))
         cancel();
+    else if (key == starKey)
+        toggleFavourite (list.getSelectedRow());
     else
         return false;
     return true;
@@ -232,6 +247,11 @@ bool PresetBrowser::keyPressed (const juce::KeyPress& key, juce::Component*)
 }
 
 void PresetBrowser::parentHierarchyChanged()
+{
+    takeFocus();
+}
+
+void PresetBrowser::takeFocus()
 {
     if (isShowing() && ! closed)
         searchBox.grabKeyboardFocus();
@@ -278,6 +298,10 @@ void PresetBrowser::paint (juce::Graphics& g)
     g.fillRoundedRectangle (panel, 10.0f);
     g.setColour (juce::Colour (PresetBrowserLookAndFeel::accentColour).withAlpha (0.5f));
     g.drawRoundedRectangle (panel, 10.0f, 1.5f);
+
+    g.setColour (juce::Colour (PresetBrowserLookAndFeel::dimTextColour));
+    g.setFont (font.withHeight ((float) rowHeight() * 0.48f));
+    g.drawFittedText (keysHelp, helpArea, juce::Justification::centredLeft, 1, 0.8f);
 }
 
 void PresetBrowser::resized()
@@ -302,6 +326,7 @@ void PresetBrowser::resized()
     keepButton.setBounds (bottom.removeFromRight (row * 4));
     bottom.removeFromRight (gap);
     cancelButton.setBounds (bottom.removeFromRight (row * 4));
+    helpArea = bottom.withTrimmedRight (gap);
 
     list.setRowHeight (row);
     list.setBounds (area);

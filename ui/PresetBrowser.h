@@ -13,8 +13,9 @@
 // their folders, narrowed by the words typed, by tags and by stars. A preset
 // selected with the arrow keys or the mouse is loaded to be heard; Enter (or
 // Keep) keeps it, Escape (or Cancel) brings back the sound from before the
-// browser opened. Keys reach it while the search field holds the focus, which
-// it keeps while the list and buttons are clicked.
+// browser opened, and the star key stars it. The search field takes the focus
+// as the browser opens and keeps it while the list and buttons are clicked; Tab
+// reaches the buttons, where the same keys work but Enter presses the button.
 class PresetBrowser : public juce::Component,
                       private juce::ListBoxModel,
                       private juce::KeyListener,
@@ -35,6 +36,13 @@ public:
     void cancel();
 
     void setFont (const juce::Font& windowFont);
+    // Where the focus goes in the browser: its search field.
+    void takeFocus();
+
+    // The key that stars the selected preset, and what the browser's keys do, as
+    // its help line shows and screen readers read.
+    static const juce::KeyPress starKey;
+    static const juce::String keysHelp;
 
     std::function<void()> onPresetLoaded;   // the bar shows the preset heard
     std::function<void()> onClose;
@@ -100,6 +108,7 @@ private:
     juce::TextButton favouritesOnlyButton { "Favourites" };
     juce::ListBox list;
     juce::TextButton keepButton { "Keep" }, cancelButton { "Cancel" };
+    juce::Rectangle<int> helpArea;   // left of the buttons Keep and Cancel
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBrowser)
 };

@@ -7,8 +7,8 @@ const juce::Identifier PresetDropdownLookAndFeel::editedMark { "editedMark" };
 
 namespace
 {
-// The name ends before the dot, which stands left of the body's arrow.
-constexpr float markCentre = 0.9f, nameEnd = 0.86f;
+// The name ends before the bar's magnifier; the dot stands between the magnifier and the body's arrow.
+constexpr float markCentre = 0.9f, nameEnd = 0.76f;
 } // namespace
 
 juce::Rectangle<float> PresetDropdownLookAndFeel::editedMarkArea (int width, int height)

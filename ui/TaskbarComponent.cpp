@@ -9,8 +9,8 @@ constexpr float barDesignWidth = 524.4f, barDesignHeight = 43.7f;
 struct Column { float x, width; };
 // menu, save, dropdown, previous, next
 constexpr std::array<Column, 5> columns { { { 0.0f, 45.6f }, { 45.7f, 36.0f }, { 81.7f, 361.8f }, { 443.4f, 41.3f }, { 484.8f, 39.6f } } };
-// Inside the dropdown's box, left of the arrow the body image draws there.
-constexpr Column browseColumn { 388.0f, 30.0f };
+// Inside the dropdown's box, left of the edited mark and the arrow the body image draws there.
+constexpr Column browseColumn { 358.0f, 30.0f };
 
 enum MenuItem { loadPresetItem = 1, resetItem, midiLearnItem, clearMappingsItem, firstUserPresetItem = 1000 };
 } // namespace
@@ -41,16 +41,14 @@ TaskbarComponent::TaskbarComponent (QMMorvekUnderwaterEffectAudioProcessor& proc
     browseButton.setLookAndFeel (&browseLookAndFeel);
     browseButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     browseButton.setTooltip ("Browse presets");
-    browseButton.onClick = [this] {
-        if (onBrowse)
-            onBrowse();
-    };
+    browseButton.onClick = [this] { openPresetList(); };
 
     // Read out by screen readers: the buttons show only their icons.
     const struct { juce::Component& control; const char* title; const char* description; } accessibleNames[] {
         { menuButton, "Menu", "Load a preset file, reset, the user's presets, MIDI learn" },
         { saveButton, "Save Preset", "Save the sound as a preset file" },
-        { presetBox, "Preset", "The preset playing; Enter lists the presets" },
+        { presetBox, "Preset", "The preset playing; Enter opens the preset browser, Alt+Down the list of presets" },
+        { browseButton, "Browse Presets", "Find a preset by the words of its name, by tags and by stars" },
         { prevButton, "Previous Preset", "Step back to the previous factory preset" },
         { nextButton, "Next Preset", "Step on to the next factory preset" },
     };
@@ -80,16 +78,19 @@ TaskbarComponent::~TaskbarComponent()
 
 void TaskbarComponent::openPresetList()
 {
-    if (! presetBox.isPopupActive())
-        presetBox.showPopup();
+    if (onBrowse)
+        onBrowse();
 }
 
-// Before the box's own handling, which would open its list directly.
+// Before the box's own handling, which would open its drop-down list at Enter.
 bool TaskbarComponent::keyPressed (const juce::KeyPress& key, juce::Component*)
 {
-    if (key != juce::KeyPress::returnKey)
+    if (key == juce::KeyPress::returnKey)
+        openPresetList();
+    else if (key == juce::KeyPress (juce::KeyPress::downKey, juce::ModifierKeys::altModifier, 0))
+        presetBox.showPopup();
+    else
         return false;
-    openPresetList();
     return true;
 }
 

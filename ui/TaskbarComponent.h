@@ -42,7 +42,8 @@ public:
     void loadUserPresetFile (const juce::File& file);
     void stepToPreviousPreset();
     void stepToNextPreset();
-    // What Enter on the preset name opens.
+    // The preset browser, which Enter on the preset name and the magnifier open;
+    // the drop-down list opens at a click on the name or its arrow, and at Alt+Down.
     void openPresetList();
     // What a menu item does; 0 (the menu dismissed) does nothing.
     void runMenuItem (int itemId);
