@@ -59,6 +59,13 @@ void StandaloneWindow::childrenChanged()
     hearTempo();
 }
 
+void StandaloneWindow::focusGained (FocusChangeType cause)
+{
+    if (auto* processor = getAudioProcessor(); processor != nullptr && cause == focusChangedDirectly)
+        if (auto* editor = processor->getActiveEditor(); editor != nullptr && editor->isShowing())
+            editor->grabKeyboardFocus();
+}
+
 // JUCE's player lends a processor without a play head one of its own for each
 // block, and takes it back after it; under the callback lock the tempo cannot
 // arrive within such a block, only to be taken back with the loan.

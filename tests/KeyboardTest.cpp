@@ -391,6 +391,25 @@ TEST_F (KeyboardWindowTest, EnterOnThePresetNameOpensTheBrowserAndAltDownTheList
     EXPECT_EQ (processor.presets.current().index, -1);   // nothing chosen
 }
 
+// The window system gives the window itself the focus as it first comes to
+// the front, after a control took it: the control keeps it, and with none
+// known the first control takes it.
+TEST_F (KeyboardWindowTest, TheFocusTheWindowSystemGivesGoesBackToTheControlThatHadIt)
+{
+    auto* menu = editor->getTaskbar().getChildComponent (0);
+    ASSERT_TRUE (waitFor ([&] { return menu->hasKeyboardFocus (false); }));
+    auto& depth = slider ("depth");
+    depth.grabKeyboardFocus();
+    ASSERT_TRUE (waitFor ([&] { return editor->getFocusMark().getMarked() == &depth; }));
+    editor->getPeer()->handleFocusGain();
+    EXPECT_TRUE (depth.hasKeyboardFocus (false));
+
+    depth.setVisible (false);
+    editor->getPeer()->handleFocusGain();
+    EXPECT_TRUE (menu->hasKeyboardFocus (false));
+    depth.setVisible (true);
+}
+
 // By the mouse, the name and the arrow at the box's end open the list, and the
 // magnifier between them the browser.
 TEST_F (KeyboardWindowTest, AClickOnTheNameOrItsArrowOpensTheListAndOnTheMagnifierTheBrowser)

@@ -39,12 +39,14 @@ QMMorvekUnderwaterEffectAudioProcessorEditor::QMMorvekUnderwaterEffectAudioProce
     initializeControls();
     setWantsKeyboardFocus (true);
     setFocusContainerType (FocusContainerType::keyboardFocusContainer);
+    juce::Desktop::getInstance().addFocusChangeListener (this);
     startTimer (refreshPeriodMs);
 }
 
 QMMorvekUnderwaterEffectAudioProcessorEditor::~QMMorvekUnderwaterEffectAudioProcessorEditor()
 {
     stopTimer();
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
     if (resizableCorner != nullptr)
         resizableCorner->setLookAndFeel (nullptr);
     processor.midiLearn.onStateChanged = nullptr;
@@ -295,10 +297,23 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::startMidiLearn()
     };
 }
 
-void QMMorvekUnderwaterEffectAudioProcessorEditor::focusGained (FocusChangeType)
+void QMMorvekUnderwaterEffectAudioProcessorEditor::focusGained (FocusChangeType cause)
 {
-    if (presetBrowser != nullptr && presetBrowser->isVisible())
-        presetBrowser->takeFocus();
+    if (cause != focusChangedDirectly)
+        return;
+    auto traverser = createKeyboardFocusTraverser();
+    const auto stops = traverser->getAllComponents (this);
+    auto* back = focusedLast.getComponent();
+    if (std::find (stops.begin(), stops.end(), back) == stops.end())
+        back = traverser->getDefaultComponent (this);
+    if (back != nullptr)
+        back->grabKeyboardFocus();
+}
+
+void QMMorvekUnderwaterEffectAudioProcessorEditor::globalFocusChanged (juce::Component* focused)
+{
+    if (isParentOf (focused))
+        focusedLast = focused;
 }
 
 void QMMorvekUnderwaterEffectAudioProcessorEditor::openPresetBrowser()

@@ -27,7 +27,8 @@ class QMMorvekUnderwaterEffectAudioProcessor;
 // and a sync switch beside each control whose rate or time can follow the tempo.
 class QMMorvekUnderwaterEffectAudioProcessorEditor final : public juce::AudioProcessorEditor,
                                                            private juce::Timer,
-                                                           private juce::Slider::Listener
+                                                           private juce::Slider::Listener,
+                                                           private juce::FocusChangeListener
 {
 public:
     explicit QMMorvekUnderwaterEffectAudioProcessorEditor (QMMorvekUnderwaterEffectAudioProcessor&);
@@ -36,7 +37,10 @@ public:
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
     void resized() override;
-    // The focus the window system gives the window itself goes on into an open browser.
+    // The window system gives the window itself the focus as it first comes to
+    // the front, knowing of no control that had it, and a window holding the
+    // editor may pass it on: it goes back to the control that had it, or to the
+    // first stop of the order (an open browser's search field).
     void focusGained (FocusChangeType) override;
     std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
     // Every control Tab stops at, with its place on the design canvas: the
@@ -74,6 +78,7 @@ private:
     void sliderValueChanged (juce::Slider*) override;
     void sliderDragStarted (juce::Slider*) override;
     void sliderDragEnded (juce::Slider*) override;
+    void globalFocusChanged (juce::Component* focused) override;
     size_t indexOf (const juce::Slider*) const;
     void applyLabelEdit (int index);
     void takeFocusOnOpen();
@@ -109,6 +114,7 @@ private:
     std::unique_ptr<MidiLearnOverlay> midiLearnOverlay;
     std::unique_ptr<PresetBrowser> presetBrowser;
     juce::Component::SafePointer<juce::Component> focusedBeforeBrowsing;
+    juce::Component::SafePointer<juce::Component> focusedLast;   // inside the window
     FocusMark focusMark;
     int focusTriesLeft = 30;   // ticks to wait at the start for a window the host lets take the focus
     std::unique_ptr<TransparentSliderLAF> rotaryLookAndFeel;

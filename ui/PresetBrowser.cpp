@@ -248,11 +248,6 @@ bool PresetBrowser::keyPressed (const juce::KeyPress& key, juce::Component*)
 
 void PresetBrowser::parentHierarchyChanged()
 {
-    takeFocus();
-}
-
-void PresetBrowser::takeFocus()
-{
     if (isShowing() && ! closed)
         searchBox.grabKeyboardFocus();
 }

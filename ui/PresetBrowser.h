@@ -36,8 +36,6 @@ public:
     void cancel();
 
     void setFont (const juce::Font& windowFont);
-    // Where the focus goes in the browser: its search field.
-    void takeFocus();
 
     // The key that stars the selected preset, and what the browser's keys do, as
     // its help line shows and screen readers read.

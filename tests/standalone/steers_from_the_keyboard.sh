@@ -12,40 +12,19 @@ reader="$2"
 stops_lister="$3"
 colour_box="$4"
 source "$(dirname "$0")/session.sh"
+source "$(dirname "$0")/focus_ring.sh"
 start_display
 
-ring_colour=4ab0f0    # the focus ring's line
 panel_colour=1c1c1c   # the MIDI-learn panel
 
-# The reading order, worked out here from the design bounds: "NAME CENTRE_X CENTRE_Y" lines.
-HOME="$HOME" "$stops_lister" | sort -k3,3n -k2,2n -s \
-    | awk '{ print $1, $2 + $4 / 2, $3 + $5 / 2 }' > "$work/order"
-count=$(wc -l < "$work/order")
-[ "$count" -gt 20 ] || fail "the editor lists no controls: $(cat "$work/order")"
-
+list_focus_stops
 start_app "$standalone"
 window=$(app_window)
 
-# The control the ring surrounds: the stop whose design centre lies nearest the
-# ring's centre. The editor fills the window's width, below JUCE's title bar.
-ringed() {
-    local box WIDTH HEIGHT
-    box=$("$colour_box" "$window" "$ring_colour") || return 0
-    eval "$(xdotool getwindowgeometry --shell "$window" | grep -E '^(WIDTH|HEIGHT)=')"
-    read -r x y w h <<<"$box"
-    awk -v cx="$((x + w / 2))" -v cy="$((y + h / 2))" -v W="$WIDTH" -v H="$HEIGHT" '
-        BEGIN { scale = W / 1920; top = H - W * 1080 / 1920; best = 1e9 }
-        { dx = $2 - cx / scale; dy = $3 - (cy - top) / scale; d = dx * dx + dy * dy; if (d < best) { best = d; name = $1 } }
-        END { if (best < 400) print name }' "$work/order"
-}
-ringed_is() { [ "$(ringed)" = "$1" ]; }
-expect_ring_on() { wait_for 10 ringed_is "$1" || fail "$2: the ring is on \"$(ringed)\", not on \"$1\""; }
-
-first=$(awk 'NR == 1 { print $1 }' "$work/order")
+first=${names[0]}
 expect_ring_on "$first" "on opening"
 
 # Round the controls and back to the first, then backwards round again.
-mapfile -t names < <(awk '{ print $1 }' "$work/order")
 for ((i = 1; i <= count; i++)); do
     xdotool key Tab
     expect_ring_on "${names[i % count]}" "Tab number $i"
@@ -58,18 +37,6 @@ echo "ok: Tab and Shift+Tab run round $count controls in reading order: ${names[
 
 saved_value() { "$reader" "$settings" 2>/dev/null | awk -v id="$1" '$1 == id { print $2 }'; }
 saved_near() { awk -v v="$(saved_value "$1")" -v e="$2" 'BEGIN { d = v - e; exit !(v != "" && d * d < 1e-6) }'; }
-
-# focus_on NAME: Tab from the control that has the focus on to NAME.
-index_of() { local i; for ((i = 0; i < count; i++)); do [ "${names[i]}" != "$1" ] || { echo "$i"; return; }; done; }
-focus_on() {
-    local from to i
-    from=$(index_of "$(ringed)") to=$(index_of "$1")
-    [ -n "$from" ] || fail "no control has the ring before Tab to $1"
-    for ((i = from; i != to; i = (i + 1) % count)); do
-        xdotool key Tab
-    done
-    expect_ring_on "$1" "Tab from ${names[from]} to $1"
-}
 
 # Per control, keys pressed in turn and the value each leaves, in the
 # parameter's own units: fine steps of 1 % of the travel, coarse ones of 10 %,
