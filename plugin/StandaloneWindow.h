@@ -15,9 +15,6 @@ public:
 
     void resized() override;
     void childrenChanged() override;
-    // The window system gives the window the focus as it first comes to the
-    // front, after the editor's first control took it: the editor has it back.
-    void focusGained (FocusChangeType) override;
 
 private:
     void hearTempo();
