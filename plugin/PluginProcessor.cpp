@@ -449,6 +449,13 @@ void QMMorvekUnderwaterEffectAudioProcessor::setStateInformation (const void* da
 
     if (isHostPreset)
     {
+        {
+            const juce::ScopedLock lock (stateLock);
+            if (apvts.state.hasProperty (editorSizeKey))
+                restored.setProperty (editorSizeKey, apvts.state.getProperty (editorSizeKey), nullptr);
+            else
+                restored.removeProperty (editorSizeKey, nullptr);
+        }
         presets.applyHostPreset (restored);
     }
     else
@@ -458,6 +465,7 @@ void QMMorvekUnderwaterEffectAudioProcessor::setStateInformation (const void* da
         updateParameters();
         midiLearn.loadFromState (apvts.state);
         midiLearn.rebuildAtomicTable();
+        presets.rememberPresetValues();
     }
     ++stateRestoreCount;
 }

@@ -74,6 +74,10 @@ public:
     // presets): it sets the sound and the current preset, not the mappings.
     static constexpr const char* hostPresetKey = "hostPreset";
 
+    // The size the user gave the instance's editor, which the editor keeps in
+    // the state; a host's preset leaves it as it is, and user presets go without it.
+    static constexpr const char* editorSizeKey = "editorSize";
+
     SongFollower song;   // before the parameters, whose texts read its tempo
     juce::AudioProcessorValueTreeState apvts;
     MorvekUnderwaterEffect engine;

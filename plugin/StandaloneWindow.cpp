@@ -38,6 +38,10 @@ StandaloneWindow::StandaloneWindow (const juce::String& title, juce::Colour back
     tempoControl.onValueChange = [this] { tempo.setBeatsPerMinute (tempoControl.getValue()); };
     // A window's children go in its content; the title bar's go around it, as JUCE's own button does.
     Component::addAndMakeVisible (tempoControl);
+    // The window system gives the window the focus as it first comes to the
+    // front, after the editor's first control took it: a window that takes no
+    // focus itself leaves it there.
+    setWantsKeyboardFocus (false);
     resized();
     hearTempo();
 }

@@ -6,6 +6,7 @@
 #include "plugin/PluginProcessor.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -28,9 +29,32 @@ std::unique_ptr<juce::XmlElement> parsePresetDocument (const juce::String& text,
 PresetManager::PresetManager (QMMorvekUnderwaterEffectAudioProcessor& processorToUse)
     : processor (processorToUse),
       userPresetFolder (juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile (presetFolderName)),
+      favouritesFile (userPresetFolder.getChildFile ("Favourites.txt")),
       presetFolder (userPresetFolder),
       factoryPresets (parseCatalogue (EmbeddedFile::find ("presets.json").asText()))
 {
+    rememberPresetValues();   // the default sound
+}
+
+void PresetManager::rememberPresetValues()
+{
+    const juce::ScopedLock lock (processor.stateLock);
+    const auto& parameters = processor.getParameters();
+    presetValues.resize ((size_t) parameters.size());
+    for (int i = 0; i < parameters.size(); ++i)
+        presetValues[(size_t) i] = parameters[i]->getValue();
+}
+
+bool PresetManager::soundDiffersFromPreset() const
+{
+    // A value typed or dragged back to the preset's lands within a rounding of it.
+    constexpr float sameValue = 1.0e-6f;
+    const juce::ScopedLock lock (processor.stateLock);
+    const auto& parameters = processor.getParameters();
+    for (int i = 0; i < parameters.size() && (size_t) i < presetValues.size(); ++i)
+        if (std::abs (parameters[i]->getValue() - presetValues[(size_t) i]) > sameValue)
+            return true;
+    return false;
 }
 
 void PresetManager::createUserPresetFolder() const
@@ -39,13 +63,26 @@ void PresetManager::createUserPresetFolder() const
         userPresetFolder.createDirectory();   // a failure still leaves it as the choosers' start
 }
 
-juce::Array<juce::File> PresetManager::findUserPresets() const
+namespace
 {
-    auto files = userPresetFolder.findChildFiles (juce::File::findFiles, false, "*" + presetExtension);
-    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b) {
-        return a.getFileName().compareNatural (b.getFileName()) < 0;
+juce::Array<juce::File> presetFilesIn (const juce::File& folder, const juce::String& extension, bool inFolders)
+{
+    auto files = folder.findChildFiles (juce::File::findFiles, inFolders, "*" + extension);
+    std::sort (files.begin(), files.end(), [&folder] (const juce::File& a, const juce::File& b) {
+        return a.getRelativePathFrom (folder).compareNatural (b.getRelativePathFrom (folder)) < 0;
     });
     return files;
+}
+} // namespace
+
+juce::Array<juce::File> PresetManager::findUserPresets() const
+{
+    return presetFilesIn (userPresetFolder, presetExtension, false);
+}
+
+juce::Array<juce::File> PresetManager::findUserPresetsInFolders() const
+{
+    return presetFilesIn (userPresetFolder, presetExtension, true);
 }
 
 juce::String PresetManager::cleanDisplayName (juce::String name)
@@ -75,7 +112,12 @@ std::vector<PresetManager::FactoryPreset> PresetManager::parseCatalogue (const j
         const auto filename = entry.getProperty ("filename", {}).toString();
         if (name.isEmpty() || filename.isEmpty())
             continue;
-        presets.push_back ({ juce::String (number).paddedLeft ('0', 3) + " - " + name, filename });
+        juce::StringArray tags;
+        if (const auto* listed = entry.getProperty ("tags", {}).getArray())
+            for (const auto& tag : *listed)
+                if (tag.isString() && tag.toString().trim().isNotEmpty())
+                    tags.addIfNotAlreadyThere (tag.toString().trim());
+        presets.push_back ({ juce::String (number).paddedLeft ('0', 3) + " - " + name, filename, tags });
         ++number;
     }
     return presets;
@@ -261,6 +303,7 @@ void PresetManager::applyValues (const juce::ValueTree& values, Scope scope, con
             setNamedParameters (processor.apvts, values, changed);
         }
         alsoUnderLock();
+        rememberPresetValues();
         processor.parametersAheadOfState = true;
     }
 
@@ -279,6 +322,25 @@ void PresetManager::applyValues (const juce::ValueTree& values, Scope scope, con
         processor.stateBeingApplied = {};
     }
     processor.parametersAheadOfState = false;
+}
+
+juce::ValueTree PresetManager::captureSound() const
+{
+    juce::ValueTree sound ("SOUND");
+    const auto preset = current();
+    sound.setProperty (presetIndexKey, preset.index, nullptr);
+    sound.setProperty (presetNameKey, preset.name, nullptr);
+    for (auto* parameter : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            sound.setProperty (ranged->getParameterID(), (double) heldValue (*ranged), nullptr);
+    return sound;
+}
+
+void PresetManager::restoreSound (const juce::ValueTree& sound)
+{
+    const int index = sound.getProperty (presetIndexKey, -1);
+    const auto name = sound.getProperty (presetNameKey).toString();
+    applyValues (sound, Scope::namedParameters, [this, index, name] { storePresetIndexInState (index, name); });
 }
 
 void PresetManager::storePresetIndexInState (int index, const juce::String& userPresetName)
@@ -300,6 +362,7 @@ bool PresetManager::saveUserPreset (const juce::File& chosenFile)
     auto state = processor.copyState();
     MidiLearnManager::removeMappingsFrom (state);   // mappings belong to the instance
     state.removeProperty (presetNameKey, nullptr);  // the file's own name names it
+    state.removeProperty (QMMorvekUnderwaterEffectAudioProcessor::editorSizeKey, nullptr);   // the instance's window, not the sound
     const auto xml = state.createXml();
     if (xml == nullptr)
         return false;

@@ -19,6 +19,7 @@ public:
     {
         juce::String name;       // dropdown label, e.g. "005 - Morvek's Lair"
         juce::String filename;   // original file name of the embedded preset
+        juce::StringArray tags;  // what it sounds like: "Dark", "Big", ...
     };
 
     struct CurrentPreset
@@ -37,6 +38,10 @@ public:
     // A state a host applies as a preset: it replaces the whole state as a
     // restore does, keeping the instance's mappings. Any thread.
     void applyHostPreset (juce::ValueTree restored);
+    // What is heard and shown: every parameter's value and the current preset,
+    // to come back to after trying other presets.
+    juce::ValueTree captureSound() const;
+    void restoreSound (const juce::ValueTree& sound);
     bool saveUserPreset (const juce::File& chosenFile);
     bool loadUserPreset (const juce::File& chosenFile);
 
@@ -47,8 +52,14 @@ public:
     // The preset files in the user's preset folder, sorted by name as a person
     // would sort them. Reads the folder: message thread, when a menu opens.
     juce::Array<juce::File> findUserPresets() const;
+    // The same with those in the folders inside it, sorted by their paths there.
+    juce::Array<juce::File> findUserPresetsInFolders() const;
 
-    // The catalogue's labels from the catalogue's JSON text; bad entries are skipped.
+    // Whether any parameter has left the value the current preset gave it (a
+    // restored project's values count as its preset's). Any thread but the audio thread.
+    bool soundDiffersFromPreset() const;
+
+    // The catalogue's labels and tags from the catalogue's JSON text; bad entries are skipped.
     static std::vector<FactoryPreset> parseCatalogue (const juce::String& jsonText);
     static juce::String cleanDisplayName (juce::String name);
 
@@ -56,6 +67,9 @@ public:
     const juce::String presetFolderName { "QM Morvek Presets" };
     const juce::String presetExtension { ".mrvk" };
     const juce::File userPresetFolder;   // where presets are saved unless the user picks another folder
+    // The user's stars, kept with the presets: every instance reads them, and a
+    // reinstall leaves them.
+    const juce::File favouritesFile;
     juce::File presetFolder;             // message thread
     const std::vector<FactoryPreset> factoryPresets;
 
@@ -74,6 +88,10 @@ private:
     // A user preset's name goes with the index, so that a restore shows it again.
     void storePresetIndexInState (int index, const juce::String& userPresetName);
     void makeUserFileCurrent (const juce::File& file);
+    // Under the state lock: the parameters' values as a load or a restore has just set them.
+    void rememberPresetValues();
+
+    std::vector<float> presetValues;   // normalised, in the processor's parameter order; under the state lock
 
     JUCE_DECLARE_NON_COPYABLE (PresetManager)
 };

@@ -25,12 +25,12 @@ TEST_F (EditorTest, OpensAtSixtyPercentWithTheScaledLayout)
     const struct { const char* what; juce::Rectangle<int> actual, expected; } cases[] {
         { "preset bar", editor->getTaskbar().getBounds(), { 452, 68, 248, 22 } },
         { "Slider_1", editor->getSlider (0).getBounds(), { 129, 208, 207, 14 } },
-        { "Slider_1 label", editor->getValueLabel (0).getBounds(), { 264, 224, 72, 16 } },
+        { "Slider_1 label", editor->getValueLabel (0).getBounds(), { 252, 224, 84, 18 } },
         { "Logo", editor->getSlider (5).getBounds(), { 446, 132, 260, 250 } },
     };
     for (const auto& c : cases)
         EXPECT_EQ (c.actual, c.expected) << c.what;
-    EXPECT_NEAR (editor->getValueLabel (0).getFont().getHeight(), 9.585185f, 1.0e-5f);
+    EXPECT_NEAR (editor->getValueLabel (0).getFont().getHeight(), 16.175f, 1.0e-5f);
     EXPECT_FLOAT_EQ (editor->getTaskbar().getWindowRatio(), 0.6f);
 }
 
@@ -66,10 +66,10 @@ TEST_F (EditorTest, KeepsItsLimitsAndAspectRatio)
     EXPECT_EQ (constrainer->getMaximumHeight(), 1079);
     EXPECT_EQ (constrainer->getFixedAspectRatio(), 1.7777777910232544);
 
-    // At a small window the text stops at 9 pixels while its row keeps shrinking.
+    // At the smallest window the text and its row shrink together, the row keeping room for the text.
     editor->setSize (768, 432);
-    EXPECT_FLOAT_EQ (editor->getValueLabel (3).getFont().getHeight(), 9.0f);
-    EXPECT_EQ (editor->getValueLabel (3).getHeight(), 10);
+    EXPECT_FLOAT_EQ (editor->getValueLabel (3).getFont().getHeight(), 10.8f);
+    EXPECT_EQ (editor->getValueLabel (3).getHeight(), 12);
 }
 
 TEST (FrameRuleTest, ProportionPicksOneOf128Frames)

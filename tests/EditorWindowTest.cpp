@@ -3,6 +3,7 @@
 #include "plugin/PluginProcessor.h"
 #include "ui/PluginEditor.h"
 #include "tools/test-harnesses/validate/LenientXErrorHandler.h"
+#include "Contrast.h"
 
 #include <gtest/gtest.h>
 
@@ -123,20 +124,6 @@ TEST (EditorWindowTest, ClosingTheEditorClosesTheBarsOpenPopup)
     }
 }
 
-// WCAG's contrast ratio of two opaque colours.
-double contrastRatio (juce::Colour a, juce::Colour b)
-{
-    const auto luminance = [] (juce::Colour c) {
-        const auto linear = [] (juce::uint8 v) {
-            const double x = v / 255.0;
-            return x <= 0.03928 ? x / 12.92 : std::pow ((x + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * linear (c.getRed()) + 0.7152 * linear (c.getGreen()) + 0.0722 * linear (c.getBlue());
-    };
-    const auto [darker, lighter] = std::minmax ({ luminance (a), luminance (b) });
-    return (lighter + 0.05) / (darker + 0.05);
-}
-
 // The bar's menu as it shows on screen, with two user presets in the folder:
 // its "User Presets" heading readable on the menu's background, and a tick on
 // the current user preset's row alone.
@@ -188,13 +175,14 @@ TEST (EditorWindowTest, TheBarsMenuShowsItsHeadingAndTicksTheCurrentUserPreset)
     ASSERT_EQ ((size_t) menu->getNumChildComponents(), items.size());
 
     const auto background = image.getPixelAt (image.getWidth() / 2, 2);
-    const auto darkestIn = [&] (juce::Rectangle<int> area) {
-        auto darkest = background;
+    // The ink that stands out most from the menu's background, whichever is lighter.
+    const auto strongestIn = [&] (juce::Rectangle<int> area) {
+        auto strongest = background;
         for (int y = area.getY(); y < area.getBottom(); ++y)
             for (int x = area.getX(); x < area.getRight(); ++x)
-                if (image.getPixelAt (x, y).getPerceivedBrightness() < darkest.getPerceivedBrightness())
-                    darkest = image.getPixelAt (x, y);
-        return darkest;
+                if (contrastRatio (image.getPixelAt (x, y), background) > contrastRatio (strongest, background))
+                    strongest = image.getPixelAt (x, y);
+        return strongest;
     };
 
     int headings = 0;
@@ -205,9 +193,9 @@ TEST (EditorWindowTest, TheBarsMenuShowsItsHeadingAndTicksTheCurrentUserPreset)
         if (items[i].isSectionHeader)
         {
             ++headings;
-            EXPECT_GE (contrastRatio (darkestIn (row), background), 4.5) << items[i].text;
+            EXPECT_GE (contrastRatio (strongestIn (row), background), 4.5) << items[i].text;
         }
-        else if (items[i].text.startsWith (tag) && darkestIn (row.withLeft (row.getRight() - row.getHeight())) != background)
+        else if (items[i].text.startsWith (tag) && strongestIn (row.withLeft (row.getRight() - row.getHeight())) != background)
         {
             ticked.push_back (items[i].text.fromFirstOccurrenceOf (tag, false, false));
         }

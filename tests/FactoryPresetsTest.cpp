@@ -2,6 +2,7 @@
 #include "presets/EmbeddedFiles.h"
 #include "presets/PresetManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <numeric>
@@ -88,6 +89,52 @@ TEST (FactoryPresetsTest, NamesSoundLikeWhatTheySay)
     EXPECT_GE (surfaceShimmer->getDoubleAttribute ("tone"), 30);
     EXPECT_LE (surfaceShimmer->getIntAttribute ("spaceMode"), 1);
     EXPECT_LE (surfaceShimmer->getDoubleAttribute ("depth"), 40);
+}
+
+// What a listener looks for: every preset carries a tag, never both of an
+// opposed pair; a name's word brings its tag; and the values behind a tag set
+// its presets apart from those of the opposite one.
+TEST (FactoryPresetsTest, EveryPresetIsTaggedAsItSounds)
+{
+    const std::pair<const char*, const char*> opposites[] { { "Dark", "Bright" }, { "Big", "Small" }, { "Storm", "Calm" } };
+    struct Extremes
+    {
+        double lowest = 1.0e9, highest = -1.0e9;
+    };
+    std::map<juce::String, Extremes> depth, spaceMode, lfoRate;
+    for (size_t i = 0; i < catalogue().size(); ++i)
+    {
+        const auto& preset = catalogue()[i];
+        SCOPED_TRACE (preset.name);
+        EXPECT_FALSE (preset.tags.isEmpty());
+        for (const auto& [one, other] : opposites)
+            EXPECT_FALSE (preset.tags.contains (one) && preset.tags.contains (other));
+
+        const auto xml = presetDocument ((int) i);
+        ASSERT_NE (xml, nullptr);
+        for (const auto& tag : preset.tags)
+            for (auto [extremes, id] : { std::pair { &depth, "depth" }, std::pair { &spaceMode, "spaceMode" }, std::pair { &lfoRate, "lfoRate" } })
+            {
+                auto& range = (*extremes)[tag];
+                range.lowest = std::min (range.lowest, xml->getDoubleAttribute (id));
+                range.highest = std::max (range.highest, xml->getDoubleAttribute (id));
+            }
+    }
+    EXPECT_GT (depth["Dark"].lowest, depth["Bright"].highest);
+    EXPECT_GT (spaceMode["Big"].lowest, spaceMode["Small"].highest);
+    EXPECT_GT (lfoRate["Storm"].lowest, lfoRate["Calm"].highest);
+
+    const std::pair<const char*, const char*> named[] {
+        { "Deep Trench", "Dark" },        { "Surface Shimmer", "Bright" }, { "Sunken Cathedral", "Big" },
+        { "Nautical Chamber", "Small" },  { "Distant Veil", "Distant" },   { "Riptide", "Storm" },
+        { "Slow Sinking", "Calm" },       { "Whale Song", "Ringing" },     { "Glacial Chant", "Ringing" },
+    };
+    for (const auto& [name, tag] : named)
+    {
+        const auto found = std::find_if (catalogue().begin(), catalogue().end(), [name = name] (const auto& p) { return p.name.endsWith (name); });
+        ASSERT_NE (found, catalogue().end()) << name;
+        EXPECT_TRUE (found->tags.contains (tag)) << name << " " << tag;
+    }
 }
 
 // Each preset through the whole processor: noise at -12 dBFS, then silence.

@@ -10,7 +10,7 @@ namespace
 TEST (EmbeddedFilesTest, FilesAreFoundByTheirExactOriginalName)
 {
     const auto catalogue = EmbeddedFile::find ("presets.json");
-    EXPECT_EQ (catalogue.size, 25718);
+    EXPECT_EQ (catalogue.size, 34877);
     EXPECT_EQ (catalogue.data[0], '[');
     const auto parsed = juce::JSON::parse (catalogue.asText());
     ASSERT_TRUE (parsed.isArray());
@@ -54,6 +54,22 @@ TEST (CatalogueTest, LabelsNumberAcceptedEntriesAndCleanNames)
         EXPECT_EQ (presets[i].name, juce::String::fromUTF8 (expected[i].first));
         EXPECT_EQ (presets[i].filename, juce::String (expected[i].second));
     }
+}
+
+// Tags are words: anything else in the list is skipped, and an entry without
+// a list of them still counts, untagged.
+TEST (CatalogueTest, ReadsEachEntrysTags)
+{
+    const auto presets = PresetManager::parseCatalogue (
+        R"([{"name":"A","filename":"a.mrvk","tags":["Dark"," Big ",3,"","Dark",null,["Small"]]},)"
+        R"({"name":"B","filename":"b.mrvk","tags":"Dark"},)"
+        R"({"name":"C","filename":"c.mrvk"},)"
+        R"({"name":"D","filename":"d.mrvk","tags":{"Dark":true}},)"
+        R"({"name":"E","filename":"e.mrvk","tags":["Storm","Calm"]}])");
+    const juce::StringArray expected[] { { "Dark", "Big" }, {}, {}, {}, { "Storm", "Calm" } };
+    ASSERT_EQ (presets.size(), std::size (expected));
+    for (size_t i = 0; i < presets.size(); ++i)
+        EXPECT_EQ (presets[i].tags, expected[i]) << presets[i].name;
 }
 
 TEST (CatalogueTest, NumbersGrowPastThreeDigitsAndBrokenTextGivesNothing)

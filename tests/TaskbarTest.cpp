@@ -1,6 +1,7 @@
 #include "ProcessorFixture.h"
 #include "ui/TaskbarComponent.h"
 
+#include <functional>
 #include <map>
 
 namespace
@@ -108,7 +109,7 @@ TEST_F (TaskbarTest, TheWindowRatioScalesTheDropdownText)
     bar->setBounds (0, 0, 414, 37);
     auto* label = dynamic_cast<juce::Label*> (bar->getPresetBox().getChildComponent (0));
     ASSERT_NE (label, nullptr);
-    EXPECT_FLOAT_EQ (label->getFont().getHeight(), 8.0f);
+    EXPECT_FLOAT_EQ (label->getFont().getHeight(), 13.5f);
     EXPECT_EQ (label->findColour (juce::Label::textColourId), juce::Colours::white);
     EXPECT_FLOAT_EQ (bar->getWindowRatio(), 0.5f);
 }
@@ -227,6 +228,64 @@ TEST_F (TaskbarTest, ARestoreKeepsTheUserPresetsNameInTheOpenBar)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_EQ (shown(), saved.tag + "Night Dive");
     EXPECT_EQ (processor.apvts.getRawParameterValue ("wet")->load(), 20.0f);
+}
+
+// The name carries a mark while any value differs from what the loaded preset
+// set, and loses it when the values return or another preset comes; a restored
+// project's values are its preset's. The mark is drawn beside the name.
+TEST_F (TaskbarTest, TheNameIsMarkedWhileTheSoundDiffersFromThePreset)
+{
+    bar->setWindowRatio (1.0f);
+    bar->setBounds (0, 0, 414, 37);
+    auto& box = bar->getPresetBox();
+    const auto markPixels = [&] {
+        const auto image = box.createComponentSnapshot (box.getLocalBounds());
+        return image.getPixelAt (juce::roundToInt ((float) box.getWidth() * 0.9f), box.getHeight() / 2);
+    };
+    const auto unmarked = markPixels();
+    // What the bar shows after its next tick, as it shows a host's change.
+    const auto markedAfterTick = [&] {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (150);
+        return bar->showsEditedMark();
+    };
+    const auto wet = [&] { return processor.apvts.getRawParameterValue ("wet")->load(); };
+
+    presets().loadFactoryPreset (3);
+    bar->updatePresetDisplay();
+    EXPECT_FALSE (markedAfterTick());
+    const float presetWet = wet();
+
+    const struct { const char* step; std::function<void()> act; bool marked; } sequence[] {
+        { "wet moved", [&] { set ("wet", presetWet + 10.0f); }, true },
+        { "wet moved back", [&] { set ("wet", presetWet); }, false },
+        { "a switch turned on", [&] { set ("lfoSync", 1.0f); }, true },
+        { "another value moved too", [&] { set ("depth", 12.0f); }, true },
+        { "the switch turned off again, depth still moved", [&] { set ("lfoSync", 0.0f); }, true },
+        { "the next preset", [&] { bar->stepToNextPreset(); }, false },
+        { "moved again", [&] { set ("mix", 40.0f); }, true },
+        { "another preset from the list", [&] { bar->getPresetBox().setSelectedId (12, juce::sendNotificationSync); }, false },
+        { "moved, then the default sound", [&] { set ("tone", -80.0f); bar->runMenuItem (2); }, false },
+        { "moved from the default", [&] { set ("resonance", 90.0f); }, true },
+    };
+    for (const auto& step : sequence)
+    {
+        step.act();
+        EXPECT_EQ (markedAfterTick(), step.marked) << step.step;
+        EXPECT_EQ (markPixels() != unmarked, step.marked) << step.step;
+    }
+
+    // An edited preset saved with the project comes back as the project's sound, unmarked.
+    presets().loadFactoryPreset (8);
+    set ("wet", 3.0f);
+    ASSERT_TRUE (markedAfterTick());
+    juce::MemoryBlock project;
+    processor.getStateInformation (project);
+    presets().loadFactoryPreset (9);
+    processor.setStateInformation (project.getData(), (int) project.getSize());
+    EXPECT_FALSE (markedAfterTick());
+    EXPECT_EQ (wet(), 3.0f);
+    set ("wet", 4.0f);
+    EXPECT_TRUE (markedAfterTick());
 }
 
 } // namespace

@@ -65,7 +65,7 @@ desktop-file-validate "$desktop" || fail "desktop-file-validate refuses $package
 [ -x "$root/usr/bin/$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")" ] || fail "the desktop entry's Exec is not in the package"
 [ -f "$root/usr/share/icons/hicolor/scalable/apps/$(sed -n 's/^Icon=//p' "$desktop").svg" ] || fail "the desktop entry's Icon is not in the package"
 
-# Kept info-level tags are explained in the README; warnings and errors fail.
+# Kept info-level tags are explained in docs/developers.md; warnings and errors fail.
 lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || fail "lintian failed:"$'\n'"$(cat "$work/lintian.log")"
 ! grep -E '^[EW]: ' "$work/lintian.log" || fail "lintian reports errors or warnings"
 

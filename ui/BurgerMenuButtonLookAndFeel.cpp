@@ -2,8 +2,8 @@
 
 void BurgerMenuButtonLookAndFeel::paintMenuBackground (juce::Graphics& g, int width, int height)
 {
-    g.fillAll (juce::Colours::white);
-    g.setColour (juce::Colours::black);
+    g.fillAll (juce::Colour (menuBackground));
+    g.setColour (juce::Colour (menuBorder).withAlpha (0.6f));
     g.drawRect (0, 0, width, height, 1);
 }
 
@@ -15,17 +15,17 @@ void BurgerMenuButtonLookAndFeel::paintMenuItem (juce::Graphics& g, juce::Rectan
         const int y = area.getY() + area.getHeight() / 2;
         if (area.getRight() - 2 > area.getX() + 2)
         {
-            g.setColour (juce::Colours::grey);
+            g.setColour (juce::Colour (menuBorder).withAlpha (0.35f));
             g.fillRect (area.getX() + 2, y, area.getWidth() - 4, 1);
         }
         return;
     }
     if (isHighlighted)
     {
-        g.setColour (juce::Colours::lightblue.withAlpha ((juce::uint8) 0x4c));
+        g.setColour (juce::Colour (accent).withAlpha (0.3f));
         g.fillRect (area);
     }
-    g.setColour (juce::Colours::black);
+    g.setColour (juce::Colour (lightText));
     auto textArea = area.reduced (5, 0);
     if (isTicked)
     {
@@ -45,7 +45,7 @@ void BurgerMenuButtonLookAndFeel::paintMenuItem (juce::Graphics& g, juce::Rectan
 void BurgerMenuButtonLookAndFeel::paintMenuSectionHeader (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text,
                                                           float ratio)
 {
-    g.setColour (juce::Colours::darkgrey);
+    g.setColour (juce::Colour (headingText));
     g.setFont (juce::Font (16.0f * ratio, juce::Font::bold));
     g.drawText (text, area.reduced (5, 0), juce::Justification::bottomLeft, true);
 }

@@ -3,7 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The preset bar's menu button: invisible itself (the body image draws its mark);
-// its popup menu is white with black text scaled to the window.
+// its popup menu is in the editor's colours, deep water with light text, scaled to the window.
 class BurgerMenuButtonLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
@@ -27,8 +27,12 @@ public:
     static void paintMenuBackground (juce::Graphics& g, int width, int height);
     static void paintMenuItem (juce::Graphics& g, juce::Rectangle<int> area, bool isSeparator, bool isHighlighted,
                                bool isTicked, const juce::String& text, float ratio);
-    // The framework's header colour is the dark scheme's white, unreadable on these menus.
+    // The heading in the menus' light blue, apart from the items it heads.
     static void paintMenuSectionHeader (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text, float ratio);
+
+    // The editor's colours, which the bar's menus and its dropdown share.
+    static constexpr juce::uint32 menuBackground = 0xff06233a, menuBorder = 0xff38c6e8, lightText = 0xffe6e9ef,
+                                  accent = 0xff38c6e8, headingText = 0xff8fe3f6;
 
     float ratio = 1.0f;
 };

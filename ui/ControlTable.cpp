@@ -9,7 +9,7 @@ const std::array<SliderSpec, numControls>& getSliderSpecs()
         { parameterSpec ("wavesMode"), Kind::horizontalSlider, "MODE", Panel::pale, "Slider_1", { 215, 348, 345, 24 }, 374,
           { { 65, 210, 645, 300 } } },
         { parameterSpec ("wavesRate"), Kind::horizontalSlider, "RATE", Panel::pale, "Slider_2", { 215, 427, 345, 23 }, 452,
-          { { 65, 288, 645, 300 } }, { { 335, 454, 56, 22 } } },
+          { { 65, 288, 645, 300 } }, { { 360, 461, 56, 22 } } },
         { parameterSpec ("wavesDepth"), Kind::horizontalSlider, "DEPTH", Panel::pale, "Slider_3", { 215, 505, 345, 24 }, 531,
           { { 65, 367, 645, 300 } } },
         { parameterSpec ("wavesFeedback"), Kind::horizontalSlider, "FEEDBACK", Panel::pale, "Slider_4", { 215, 584, 345, 23 }, 609,
@@ -26,7 +26,7 @@ const std::array<SliderSpec, numControls>& getSliderSpecs()
         { parameterSpec ("spaceMode"), Kind::horizontalSlider, "REVERB", Panel::pale, "Slider_6", { 1360, 348, 345, 24 }, 374,
           { { 1210, 210, 645, 300 } } },
         { parameterSpec ("preDelay"), Kind::horizontalSlider, "PRE-DELAY", Panel::pale, "Slider_7", { 1360, 427, 345, 23 }, 452,
-          { { 1210, 288, 645, 300 } }, { { 1480, 454, 56, 22 } } },
+          { { 1210, 288, 645, 300 } }, { { 1505, 461, 56, 22 } } },
         { parameterSpec ("damp"), Kind::horizontalSlider, "DAMP", Panel::pale, "Slider_8", { 1360, 505, 345, 24 }, 531,
           { { 1210, 367, 645, 300 } } },
         { parameterSpec ("tone"), Kind::horizontalSlider, "TONE", Panel::pale, "Slider_9", { 1360, 584, 345, 23 }, 609,
@@ -49,6 +49,7 @@ juce::Colour valueTextColour (Panel panel)
 }
 
 const juce::Rectangle<float> kGlowDesignBounds { 112.0f, 85.0f, 1696.0f, 931.0f };
+const juce::Rectangle<float> kWavesPanel { 175.0f, 250.0f, 425.0f, 468.0f }, kSpacePanel { 1320.0f, 250.0f, 425.0f, 468.0f };
 const juce::Rectangle<float> kPresetBarDesignBounds { 753.0f, 113.0f, 414.0f, 37.0f };
 
 int roundHalfToEven (float value)

@@ -45,6 +45,16 @@ juce::Colour valueTextColour (Panel panel);
 
 // Where the glow image is drawn, in design units.
 extern const juce::Rectangle<float> kGlowDesignBounds;
+// Every title and value is this tall, in design units, unless larger: its
+// capitals and digits stay 8 pixels tall in a window of 60 % of the design.
+constexpr float kTextHeight = 27.0f;
+// A value's row below its control, and the widths a slider's row gives its title and its value.
+constexpr float kValueRowHeight = 30.0f, kSliderTitleWidth = 200.0f, kSliderValueWidth = 140.0f;
+// A knob's value is wider than the knob, centred under it.
+constexpr float kKnobValueWidth = 170.0f;
+
+// The pale panels of the waves' and the space's controls, in design units.
+extern const juce::Rectangle<float> kWavesPanel, kSpacePanel;
 // Where the preset bar sits, in design units; the body image draws its marks there.
 extern const juce::Rectangle<float> kPresetBarDesignBounds;
 

@@ -18,6 +18,71 @@ MidiLearnOverlay::MidiLearnOverlay (MidiLearnManager& managerToUse, ParamIdAt pa
     repaint();
 }
 
+MidiLearnOverlay::~MidiLearnOverlay()
+{
+    if (window != nullptr)
+        window->removeKeyListener (this);
+    const bool hadFocus = hasKeyboardFocus (true);
+    if (hadFocus && focusedBefore != nullptr && focusedBefore->isShowing())
+        focusedBefore->grabKeyboardFocus();
+    else if (hadFocus && window != nullptr)
+        window->grabKeyboardFocus();
+}
+
+void MidiLearnOverlay::parentHierarchyChanged()
+{
+    if (window == getParentComponent())
+        return;
+    if (window != nullptr)
+        window->removeKeyListener (this);
+    window = getParentComponent();
+    if (window == nullptr)
+        return;
+    window->addKeyListener (this);
+    visibilityChanged();
+}
+
+// Shown as it joins the window (JUCE makes a component visible before adding it), or later.
+void MidiLearnOverlay::visibilityChanged()
+{
+    if (! isShowing() || hasKeyboardFocus (true))
+        return;
+    if (window != nullptr && window->hasKeyboardFocus (true))
+        focusedBefore = juce::Component::getCurrentlyFocusedComponent();
+    for (auto* button : { &cancelButton, &okButton })
+        if (button->isVisible())
+            button->grabKeyboardFocus();
+}
+
+bool MidiLearnOverlay::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    if (key == juce::KeyPress::escapeKey)
+    {
+        manager.endLearn();
+        return true;
+    }
+    if (key == juce::KeyPress::returnKey && manager.getLearnState() == MidiLearnManager::assigned)
+    {
+        manager.endLearn();
+        return true;
+    }
+    return key == juce::KeyPress::returnKey && pickFocusedControl();
+}
+
+// The control with the focus, as a click at its centre would pick it.
+bool MidiLearnOverlay::pickFocusedControl()
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (manager.getLearnState() != MidiLearnManager::capturedController || focused == nullptr || ! paramIdAt
+        || isParentOf (focused) || window == nullptr || ! window->isParentOf (focused))
+        return false;
+    const auto id = paramIdAt (window->getLocalPoint (focused, focused->getLocalBounds().getCentre()));
+    if (id.isEmpty())
+        return false;
+    manager.assignLearnedTo (id);
+    return true;
+}
+
 juce::Rectangle<int> MidiLearnOverlay::getPanelBounds() const
 {
     const int w = getWidth(), h = getHeight();

@@ -10,6 +10,13 @@ namespace
 {
 constexpr int refreshPeriodMs = 33;
 constexpr float glowEasing = 0.35f, glowThreshold = 0.004f;
+
+// What a screen reader says of a control beside its name and value.
+juce::String describeRange (const juce::RangedAudioParameter& parameter)
+{
+    return "From " + parameter.getText (0.0f, 64) + " to " + parameter.getText (1.0f, 64) + ", default "
+           + parameter.getText (parameter.getDefaultValue(), 64);
+}
 } // namespace
 
 juce::AudioProcessorEditor* createEditorFor (QMMorvekUnderwaterEffectAudioProcessor& processor)
@@ -18,22 +25,28 @@ juce::AudioProcessorEditor* createEditorFor (QMMorvekUnderwaterEffectAudioProces
 }
 
 QMMorvekUnderwaterEffectAudioProcessorEditor::QMMorvekUnderwaterEffectAudioProcessorEditor (QMMorvekUnderwaterEffectAudioProcessor& p)
-    : AudioProcessorEditor (p), processor (p), taskbar (p)
+    : AudioProcessorEditor (p), processor (p), editorSize (p), stateRestoresSeen (p.stateRestoreCount.load()), taskbar (p),
+      focusMark (*this)
 {
     setResizable (true, true);
     setResizeLimits (768, 431, 1920, 1079);   // makes the corner anew
     if (resizableCorner != nullptr)
         resizableCorner->setLookAndFeel (&cornerLookAndFeel);
     getConstrainer()->setFixedAspectRatio ((double) (designWidth / designHeight));
-    setSize (1152, 647);
+    const auto opening = editorSize.toShow();
+    setSize (opening.x, opening.y);
 
     initializeControls();
+    setWantsKeyboardFocus (true);
+    setFocusContainerType (FocusContainerType::keyboardFocusContainer);
+    juce::Desktop::getInstance().addFocusChangeListener (this);
     startTimer (refreshPeriodMs);
 }
 
 QMMorvekUnderwaterEffectAudioProcessorEditor::~QMMorvekUnderwaterEffectAudioProcessorEditor()
 {
     stopTimer();
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
     if (resizableCorner != nullptr)
         resizableCorner->setLookAndFeel (nullptr);
     processor.midiLearn.onStateChanged = nullptr;
@@ -65,6 +78,17 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::attachControl (size_t index, 
     if (processor.apvts.getParameter (id) == nullptr)
         return;
     attachments[index] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.apvts, id, sliders[index]);
+    sliders[index].setTitle (parameterFor ((int) index)->getName (64));
+    sliders[index].setDescription (describeRange (*parameterFor ((int) index)));
+    // A switched control takes its new place at once: a switch's control has
+    // small frames, quick to decode, unlike the dial's.
+    if (controlsInitialised)
+    {
+        wantedFrameIndex[index] = FilmstripRenderer::frameIndexFor (sliders[index]);
+        library->need (quartersHolding (index, wantedFrameIndex[index]));
+        if (showFrame (index, wantedFrameIndex[index]))
+            repaint (areaOfControl (index, getWidth(), getHeight()));
+    }
     auto& label = valueLabels[index];
     if (label.isBeingEdited())
         label.hideEditor (true);
@@ -99,6 +123,13 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::initializeControls()
         slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
         slider.setMouseCursor (juce::MouseCursor::PointingHandCursor);
         slider.addListener (this);
+        // Enter types a value, except while MIDI learn waits for a control to be picked.
+        slider.onReturnKey = [this, i] {
+            if (midiLearnOverlay != nullptr)
+                return false;
+            valueLabels[(size_t) i].showEditor();
+            return true;
+        };
         addAndMakeVisible (slider);
 
         auto& label = valueLabels[(size_t) i];
@@ -112,6 +143,15 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::initializeControls()
         label.setColour (juce::Label::outlineWhenEditingColourId, juce::Colour (0xff3a86c8));
         label.setMinimumHorizontalScale (0.7f);
         label.onTextChange = [this, i] { applyLabelEdit (i); };
+        // A value typed from the keyboard hands the focus back to its control.
+        label.onEditorHide = [this, i] {
+            if (! valueLabels[(size_t) i].isParentOf (juce::Component::getCurrentlyFocusedComponent()))
+                return;
+            juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<QMMorvekUnderwaterEffectAudioProcessorEditor> (this), i] {
+                if (safeThis != nullptr)
+                    safeThis->sliders[(size_t) i].grabKeyboardFocus();
+            });
+        };
         addAndMakeVisible (label);
 
         auto* switchParameter = spec.hasSyncToggle() ? processor.apvts.getParameter (spec.parameter.tempoLock->switchId) : nullptr;
@@ -130,6 +170,7 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::initializeControls()
 
     addAndMakeVisible (taskbar);
     taskbar.onMidiLearn = [this] { startMidiLearn(); };
+    taskbar.onBrowse = [this] { openPresetBrowser(); };
     taskbar.onClearMidiMappings = [this] { processor.midiLearn.clearAllMappings(); };
     controlsInitialised = true;
 
@@ -157,6 +198,56 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::applyLabelEdit (int index)
         parameter->endChangeGesture();
     }
     label.setText (parameter->getCurrentValueAsText(), juce::dontSendNotification);
+}
+
+std::vector<ReadingOrder::Place> QMMorvekUnderwaterEffectAudioProcessorEditor::focusPlaces()
+{
+    const float rx = (float) juce::jmax (1, getWidth()) / designWidth, ry = (float) juce::jmax (1, getHeight()) / designHeight;
+    std::vector<ReadingOrder::Place> places;
+    const auto addAsPlaced = [&] (juce::Component& holder) {
+        for (auto* child : holder.getChildren())
+        {
+            const auto area = getLocalArea (child, child->getLocalBounds()).toFloat();
+            places.push_back ({ child, { area.getX() / rx, area.getY() / ry, area.getWidth() / rx, area.getHeight() / ry } });
+        }
+    };
+    if (presetBrowser != nullptr && presetBrowser->isVisible())
+    {
+        addAsPlaced (*presetBrowser);
+        return places;
+    }
+    addAsPlaced (taskbar);
+    if (midiLearnOverlay != nullptr)
+        addAsPlaced (*midiLearnOverlay);
+    const auto& specs = getSliderSpecs();
+    for (size_t i = 0; i < specs.size(); ++i)
+    {
+        places.push_back ({ &sliders[i], specs[i].bounds });
+        if (syncToggles[i] != nullptr)
+            places.push_back ({ syncToggles[i].get(), *specs[i].syncToggle });
+    }
+    return places;
+}
+
+std::unique_ptr<juce::ComponentTraverser> QMMorvekUnderwaterEffectAudioProcessorEditor::createKeyboardFocusTraverser()
+{
+    return std::make_unique<ReadingOrder> ([this] { return focusPlaces(); });
+}
+
+// The first control takes the focus once the window shows, if the host lets the
+// window have it; a host may give it a moment after showing the window.
+void QMMorvekUnderwaterEffectAudioProcessorEditor::takeFocusOnOpen()
+{
+    if (focusTriesLeft == 0 || ! isShowing())
+        return;
+    if (hasKeyboardFocus (true))
+    {
+        focusTriesLeft = 0;
+        return;
+    }
+    --focusTriesLeft;
+    if (auto* first = createKeyboardFocusTraverser()->getDefaultComponent (this))
+        first->grabKeyboardFocus();
 }
 
 void QMMorvekUnderwaterEffectAudioProcessorEditor::startMidiLearn()
@@ -206,31 +297,78 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::startMidiLearn()
     };
 }
 
+void QMMorvekUnderwaterEffectAudioProcessorEditor::focusGained (FocusChangeType cause)
+{
+    if (cause != focusChangedDirectly)
+        return;
+    auto traverser = createKeyboardFocusTraverser();
+    const auto stops = traverser->getAllComponents (this);
+    auto* back = focusedLast.getComponent();
+    if (std::find (stops.begin(), stops.end(), back) == stops.end())
+        back = traverser->getDefaultComponent (this);
+    if (back != nullptr)
+        back->grabKeyboardFocus();
+}
+
+void QMMorvekUnderwaterEffectAudioProcessorEditor::globalFocusChanged (juce::Component* focused)
+{
+    if (isParentOf (focused))
+        focusedLast = focused;
+}
+
+void QMMorvekUnderwaterEffectAudioProcessorEditor::openPresetBrowser()
+{
+    if (presetBrowser != nullptr && presetBrowser->isVisible())
+        return;
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    focusedBeforeBrowsing = taskbar.isParentOf (focused) ? focused : &taskbar.getBrowseButton();
+    presetBrowser = std::make_unique<PresetBrowser> (processor.presets);
+    presetBrowser->setFont (customFont);
+    presetBrowser->onPresetLoaded = [this] { taskbar.updatePresetDisplay(); };
+    // Closed from inside its own key or click handling: deleted only after it.
+    // Hidden, it has left the focus to the window, if it had it.
+    presetBrowser->onClose = [safeThis = juce::Component::SafePointer<QMMorvekUnderwaterEffectAudioProcessorEditor> (this)] {
+        if (auto* back = safeThis->focusedBeforeBrowsing.getComponent(); back != nullptr && safeThis->hasKeyboardFocus (true) && back->isShowing())
+            back->grabKeyboardFocus();
+        juce::MessageManager::callAsync ([safeThis] {
+            if (safeThis != nullptr && safeThis->presetBrowser != nullptr && ! safeThis->presetBrowser->isVisible())
+                safeThis->presetBrowser.reset();
+        });
+    };
+    addAndMakeVisible (*presetBrowser);
+    presetBrowser->setBounds (getLocalBounds());
+    presetBrowser->toFront (false);
+}
+
 void QMMorvekUnderwaterEffectAudioProcessorEditor::resized()
 {
     const float rx = (float) getWidth() / designWidth;
     const float ry = (float) getHeight() / designHeight;
     taskbar.setWindowRatio (rx);
-    if (midiLearnOverlay != nullptr)
-        midiLearnOverlay->setBounds (getLocalBounds());
+    for (auto* overlay : std::initializer_list<juce::Component*> { midiLearnOverlay.get(), presetBrowser.get() })
+        if (overlay != nullptr)
+            overlay->setBounds (getLocalBounds());
     if (! controlsInitialised)
         return;
 
+    if (isShowing() && ! showingRestoredSize)
+        editorSize.resizedWhileShowing ({ getWidth(), getHeight() });
     backgroundDirty = true;
     taskbar.setBounds (scaleToWindow (kPresetBarDesignBounds, rx, ry));
 
-    // Below a certain size the text stops shrinking while its row still does.
-    const float fontHeight = std::max (16.0f * ry, 9.0f);
-    const int labelHeight = roundHalfToEven (26.0f * ry);
+    const float fontHeight = kTextHeight * ry;
+    const int labelHeight = roundHalfToEven (kValueRowHeight * ry);
     const auto& specs = getSliderSpecs();
     for (size_t i = 0; i < specs.size(); ++i)
     {
         const auto& spec = specs[i];
         sliders[i].setBounds (scaleToWindow (spec.bounds, rx, ry));
 
-        // Horizontal sliders keep their value at their right end.
-        const float labelX = spec.isRotary() ? spec.bounds.getX() : spec.bounds.getRight() - 120.0f;
-        const float labelWidth = spec.isRotary() ? spec.bounds.getWidth() : 120.0f;
+        // Horizontal sliders keep their value at their right end; a knob's is centred below it.
+        const float labelWidth = spec.kind == ControlKind::horizontalSlider ? kSliderValueWidth
+                               : spec.kind == ControlKind::knob             ? kKnobValueWidth
+                                                                            : spec.bounds.getWidth();
+        const float labelX = spec.isRotary() ? spec.bounds.getCentreX() - labelWidth * 0.5f : spec.bounds.getRight() - labelWidth;
         valueLabels[i].setBounds (roundHalfToEven (labelX * rx), roundHalfToEven (spec.labelY * ry),
                                   roundHalfToEven (labelWidth * rx), labelHeight);
         valueLabels[i].setFont (customFont.withHeight (fontHeight));
@@ -299,6 +437,12 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::paint (juce::Graphics& g)
 
     if (glowLevel > 0.001f && library->glow().isValid())
         drawGlow (g);
+}
+
+// Over the learn overlay too, whose buttons take the focus.
+void QMMorvekUnderwaterEffectAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
+{
+    focusMark.paint (g);
 }
 
 void QMMorvekUnderwaterEffectAudioProcessorEditor::compose (juce::Rectangle<int> area)
@@ -432,6 +576,16 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::timerCallback()
     if (! controlsInitialised)
         return;
 
+    editorSize.keepLastChosen();
+    if (const auto restores = processor.stateRestoreCount.load(); restores != stateRestoresSeen)
+    {
+        stateRestoresSeen = restores;
+        const juce::ScopedValueSetter<bool> restoring (showingRestoredSize, true);
+        const auto restored = editorSize.toShow();
+        setSize (restored.x, restored.y);
+    }
+
+    takeFocusOnOpen();
     library->releaseIdle();   // takes in what the background decoded
     bool framesChanged = false;
     for (size_t i = 0; i < sliders.size(); ++i)
@@ -450,6 +604,7 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::timerCallback()
     for (int i = 0; i < numControls; ++i)
         if (auto* parameter = parameterFor (i); parameter != nullptr && ! valueLabels[(size_t) i].isBeingEdited())
             valueLabels[(size_t) i].setText (parameter->getCurrentValueAsText(), juce::dontSendNotification);
+    taskbar.updateEditedMark();
 
     const float target = std::pow (juce::jlimit (0.0f, 1.0f, processor.outputLevel.load()), 0.6f);
     const float candidate = glowLevel + (target - glowLevel) * glowEasing;

@@ -1,9 +1,14 @@
 #pragma once
 
 #include "CornerResizerLookAndFeel.h"
+#include "EditorSize.h"
 #include "FilmstripLibrary.h"
 #include "FilmstripRenderer.h"
+#include "FocusMark.h"
+#include "KeyboardSlider.h"
 #include "MidiLearnComponent.h"
+#include "PresetBrowser.h"
+#include "ReadingOrder.h"
 #include "ScaledFrameCache.h"
 #include "SyncToggle.h"
 #include "TaskbarComponent.h"
@@ -22,18 +27,33 @@ class QMMorvekUnderwaterEffectAudioProcessor;
 // and a sync switch beside each control whose rate or time can follow the tempo.
 class QMMorvekUnderwaterEffectAudioProcessorEditor final : public juce::AudioProcessorEditor,
                                                            private juce::Timer,
-                                                           private juce::Slider::Listener
+                                                           private juce::Slider::Listener,
+                                                           private juce::FocusChangeListener
 {
 public:
     explicit QMMorvekUnderwaterEffectAudioProcessorEditor (QMMorvekUnderwaterEffectAudioProcessor&);
     ~QMMorvekUnderwaterEffectAudioProcessorEditor() override;
 
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     void resized() override;
+    // The window system gives the window itself the focus as it first comes to
+    // the front, knowing of no control that had it, and a window holding the
+    // editor may pass it on: it goes back to the control that had it, or to the
+    // first stop of the order (an open browser's search field).
+    void focusGained (FocusChangeType) override;
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+    // Every control Tab stops at, with its place on the design canvas: the
+    // browser's alone while it covers the window.
+    std::vector<ReadingOrder::Place> focusPlaces();
 
     // Starts listening for a controller and covers the window with the learn overlay.
     void startMidiLearn();
     MidiLearnOverlay* getMidiLearnOverlay() const noexcept { return midiLearnOverlay.get(); }
+    // Covers the window with the preset browser; it goes once closed, handing
+    // the focus back to the control in the bar that had it, or to the magnifier.
+    void openPresetBrowser();
+    PresetBrowser* getPresetBrowser() const noexcept { return presetBrowser.get(); }
 
     // Read by tests and the benchmark.
     juce::Slider& getSlider (int index) { return sliders[(size_t) index]; }
@@ -41,6 +61,7 @@ public:
     // Null beside a control that has no sync switch.
     SyncToggle* getSyncToggle (int index) const { return syncToggles[(size_t) index].get(); }
     TaskbarComponent& getTaskbar() { return taskbar; }
+    const FocusMark& getFocusMark() const { return focusMark; }
     const FilmstripRenderer& getRenderer() const { return renderer; }
     FilmstripLibrary& getLibrary() { return *library; }
     // Bytes of the pictures this window keeps for itself at its size.
@@ -57,8 +78,10 @@ private:
     void sliderValueChanged (juce::Slider*) override;
     void sliderDragStarted (juce::Slider*) override;
     void sliderDragEnded (juce::Slider*) override;
+    void globalFocusChanged (juce::Component* focused) override;
     size_t indexOf (const juce::Slider*) const;
     void applyLabelEdit (int index);
+    void takeFocusOnOpen();
     juce::RangedAudioParameter* parameterFor (int index) const;
     void attachControl (size_t index, bool synced);
     void drawSyncToggle (juce::Graphics& g, size_t control, juce::Rectangle<int> clip);
@@ -71,12 +94,16 @@ private:
     bool showFrame (size_t index, int wanted);
 
     QMMorvekUnderwaterEffectAudioProcessor& processor;
+    EditorSize editorSize;
+    // A resize while the window shows is the user's, but for the one a restored state asks for.
+    bool showingRestoredSize = false;
+    unsigned int stateRestoresSeen;
     CornerResizerLookAndFeel cornerLookAndFeel;   // outlives the corner it draws
     bool controlsInitialised = false;
     TaskbarComponent taskbar;
     juce::SharedResourcePointer<FilmstripLibrary> library;
     FilmstripRenderer renderer;
-    std::array<juce::Slider, numControls> sliders;
+    std::array<KeyboardSlider, numControls> sliders;
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, numControls> attachments;
     // The parameter each control moves and shows: a tempo-locked one's division while its switch is on.
     std::array<const char*, numControls> shownIds {};
@@ -85,6 +112,11 @@ private:
     std::array<int, numControls> wantedFrameIndex {};   // what the values ask for; renderer.frameIndex is what shows
     std::array<juce::Label, numControls> valueLabels;
     std::unique_ptr<MidiLearnOverlay> midiLearnOverlay;
+    std::unique_ptr<PresetBrowser> presetBrowser;
+    juce::Component::SafePointer<juce::Component> focusedBeforeBrowsing;
+    juce::Component::SafePointer<juce::Component> focusedLast;   // inside the window
+    FocusMark focusMark;
+    int focusTriesLeft = 30;   // ticks to wait at the start for a window the host lets take the focus
     std::unique_ptr<TransparentSliderLAF> rotaryLookAndFeel;
     std::unique_ptr<TransparentHorizontalSliderLAF> horizontalLookAndFeel;
     juce::Font customFont;

@@ -2,8 +2,9 @@
 
 #include "BurgerMenuButtonLookAndFeel.h"
 
-// The preset dropdown: no box drawn (the body image has it), white text, and the
-// bar's menu look for its list.
+// The preset dropdown: no box drawn (the body image has it), the preset's name
+// in white, a dot before the arrow while the sound differs from the
+// preset (the box's `editedMark` property), and the bar's menu look for its list.
 class PresetDropdownLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
@@ -19,15 +20,12 @@ public:
     {
         BurgerMenuButtonLookAndFeel::paintMenuItem (g, area, isSeparator, isHighlighted, isTicked, text, ratio);
     }
-    void drawComboBox (juce::Graphics&, int, int, bool, int, int, int, int, juce::ComboBox&) override {}
-    void positionComboBoxText (juce::ComboBox& box, juce::Label& label) override
-    {
-        label.setBounds (5, 0, box.getWidth() - 10, box.getHeight());
-        label.setFont (juce::Font (juce::jlimit (0.1f, 10000.0f, 16.0f * ratio), juce::Font::plain));
-        label.setColour (juce::Label::textColourId, juce::Colours::white);
-        label.setJustificationType (juce::Justification::centredLeft);
-        label.setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    }
+    void drawComboBox (juce::Graphics&, int width, int height, bool, int, int, int, int, juce::ComboBox&) override;
+    void positionComboBoxText (juce::ComboBox& box, juce::Label& label) override;
+
+    // Where the dot sits, in the box.
+    static juce::Rectangle<float> editedMarkArea (int width, int height);
+    static const juce::Identifier editedMark;
 
     float ratio = 1.0f;
 };

@@ -12,4 +12,5 @@ SyncToggle::SyncToggle (juce::RangedAudioParameter& switchParameter, std::functi
     setClickingTogglesState (true);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
     setTitle (switchParameter.getName (64));
+    setDescription ("Locks the control beside it to the song's tempo, in note lengths");
 }

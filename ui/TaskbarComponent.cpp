@@ -9,6 +9,8 @@ constexpr float barDesignWidth = 524.4f, barDesignHeight = 43.7f;
 struct Column { float x, width; };
 // menu, save, dropdown, previous, next
 constexpr std::array<Column, 5> columns { { { 0.0f, 45.6f }, { 45.7f, 36.0f }, { 81.7f, 361.8f }, { 443.4f, 41.3f }, { 484.8f, 39.6f } } };
+// Inside the dropdown's box, left of the edited mark and the arrow the body image draws there.
+constexpr Column browseColumn { 358.0f, 30.0f };
 
 enum MenuItem { loadPresetItem = 1, resetItem, midiLearnItem, clearMappingsItem, firstUserPresetItem = 1000 };
 } // namespace
@@ -36,9 +38,30 @@ TaskbarComponent::TaskbarComponent (QMMorvekUnderwaterEffectAudioProcessor& proc
     presetBox.onChange = [this] { presetBoxChanged(); };
     prevButton.onClick = [this] { stepToPreviousPreset(); };
     nextButton.onClick = [this] { stepToNextPreset(); };
+    browseButton.setLookAndFeel (&browseLookAndFeel);
+    browseButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    browseButton.setTooltip ("Browse presets");
+    browseButton.onClick = [this] { openPresetList(); };
+
+    // Read out by screen readers: the buttons show only their icons.
+    const struct { juce::Component& control; const char* title; const char* description; } accessibleNames[] {
+        { menuButton, "Menu", "Load a preset file, reset, the user's presets, MIDI learn" },
+        { saveButton, "Save Preset", "Save the sound as a preset file" },
+        { presetBox, "Preset", "The preset playing; Enter opens the preset browser, Alt+Down the list of presets" },
+        { browseButton, "Browse Presets", "Find a preset by the words of its name, by tags and by stars" },
+        { prevButton, "Previous Preset", "Step back to the previous factory preset" },
+        { nextButton, "Next Preset", "Step on to the next factory preset" },
+    };
+    for (const auto& named : accessibleNames)
+    {
+        named.control.setTitle (named.title);
+        named.control.setDescription (named.description);
+    }
+    presetBox.addKeyListener (this);
 
     for (auto* control : std::initializer_list<juce::Component*> { &menuButton, &saveButton, &presetBox, &prevButton, &nextButton })
         addAndMakeVisible (control);
+    addAndMakeVisible (browseButton);
     updatePresetDisplay();
     startTimerHz (10);
 }
@@ -48,8 +71,27 @@ TaskbarComponent::~TaskbarComponent()
     // An open menu or preset list draws with the look-and-feels about to go.
     if (menuShowing || presetBox.isPopupActive())
         juce::PopupMenu::dismissAllActiveMenus();
-    for (auto* control : std::initializer_list<juce::Component*> { &menuButton, &saveButton, &presetBox, &prevButton, &nextButton })
+    presetBox.removeKeyListener (this);
+    for (auto* control : std::initializer_list<juce::Component*> { &menuButton, &saveButton, &presetBox, &prevButton, &nextButton, &browseButton })
         control->setLookAndFeel (nullptr);
+}
+
+void TaskbarComponent::openPresetList()
+{
+    if (onBrowse)
+        onBrowse();
+}
+
+// Before the box's own handling, which would open its drop-down list at Enter.
+bool TaskbarComponent::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    if (key == juce::KeyPress::returnKey)
+        openPresetList();
+    else if (key == juce::KeyPress (juce::KeyPress::downKey, juce::ModifierKeys::altModifier, 0))
+        presetBox.showPopup();
+    else
+        return false;
+    return true;
 }
 
 juce::Rectangle<int> TaskbarComponent::getControlBounds (int index) const
@@ -64,6 +106,8 @@ void TaskbarComponent::resized()
     int index = 0;
     for (auto* control : std::initializer_list<juce::Component*> { &menuButton, &saveButton, &presetBox, &prevButton, &nextButton })
         control->setBounds (getControlBounds (index++));
+    const float sx = (float) getWidth() / barDesignWidth;
+    browseButton.setBounds (getControlBounds (2).withX (roundHalfToEven (browseColumn.x * sx)).withWidth (roundHalfToEven (browseColumn.width * sx)));
 }
 
 void TaskbarComponent::updatePresetDisplay()
@@ -78,10 +122,26 @@ void TaskbarComponent::updatePresetDisplay()
         presetBox.setSelectedId (current.index + 1, juce::dontSendNotification);
     else
         presetBox.setText (current.name, juce::dontSendNotification);
+    updateEditedMark();
+}
+
+bool TaskbarComponent::showsEditedMark() const
+{
+    return (bool) presetBox.getProperties()[PresetDropdownLookAndFeel::editedMark];
+}
+
+void TaskbarComponent::updateEditedMark()
+{
+    const bool edited = presets.soundDiffersFromPreset();
+    if (edited == showsEditedMark())
+        return;
+    presetBox.getProperties().set (PresetDropdownLookAndFeel::editedMark, edited);
+    presetBox.repaint();
 }
 
 void TaskbarComponent::timerCallback()
 {
+    updateEditedMark();
     const auto restores = processor.stateRestoreCount.load();
     if (restores == stateRestoresSeen)
         return;

@@ -2,6 +2,7 @@
 
 #include "presets/PresetManager.h"
 #include "BurgerMenuButtonLookAndFeel.h"
+#include "PresetBrowseButtonLookAndFeel.h"
 #include "PresetDropdownLookAndFeel.h"
 #include "PresetNavButtonLookAndFeel.h"
 #include "PresetSaveButtonLookAndFeel.h"
@@ -13,11 +14,12 @@
 
 class QMMorvekUnderwaterEffectAudioProcessor;
 
-// The preset bar: browse, step through, save and load presets, and reach MIDI
-// learn; a view of the processor's presets. Its controls are transparent; the
+// The preset bar: browse, search, step through, save and load presets, and
+// reach MIDI learn; a view of the processor's presets. Its controls are transparent; the
 // body image draws their marks.
 class TaskbarComponent : public juce::Component,
-                         private juce::Timer
+                         private juce::Timer,
+                         private juce::KeyListener
 {
 public:
     explicit TaskbarComponent (QMMorvekUnderwaterEffectAudioProcessor& processor);
@@ -26,6 +28,10 @@ public:
     void resized() override;
 
     void updatePresetDisplay();
+    // The mark beside the preset's name, shown while the sound differs from the
+    // preset: the bar's ticks follow the sound, as do the window's, which also move the values.
+    bool showsEditedMark() const;
+    void updateEditedMark();
     void setWindowRatio (float ratio);
 
     // The burger menu, with the user's presets as they are in their folder now.
@@ -36,20 +42,27 @@ public:
     void loadUserPresetFile (const juce::File& file);
     void stepToPreviousPreset();
     void stepToNextPreset();
+    // The preset browser, which Enter on the preset name and the magnifier open;
+    // the drop-down list opens at a click on the name or its arrow, and at Alt+Down.
+    void openPresetList();
     // What a menu item does; 0 (the menu dismissed) does nothing.
     void runMenuItem (int itemId);
 
+    std::function<void()> onBrowse;
     std::function<void()> onMidiLearn;
     std::function<void()> onClearMidiMappings;
 
     // Read by tests.
     juce::ComboBox& getPresetBox() { return presetBox; }
+    juce::Button& getBrowseButton() { return browseButton; }
     float getWindowRatio() const noexcept { return burgerLookAndFeel->ratio; }
     juce::Rectangle<int> getControlBounds (int index) const;
 
 private:
     void presetBoxChanged();
-    // Shows the preset of a state a host restored while the bar is open.
+    using juce::Component::keyPressed;
+    bool keyPressed (const juce::KeyPress& key, juce::Component*) override;
+    // Shows the preset of a state a host restored while the bar is open, and follows edits of the sound.
     void timerCallback() override;
 
     QMMorvekUnderwaterEffectAudioProcessor& processor;
@@ -60,10 +73,12 @@ private:
     juce::TextButton menuButton, saveButton;
     juce::ComboBox presetBox;
     juce::TextButton prevButton, nextButton;
+    juce::TextButton browseButton;   // over the end of the dropdown's box
     std::unique_ptr<BurgerMenuButtonLookAndFeel> burgerLookAndFeel;
     std::unique_ptr<PresetSaveButtonLookAndFeel> saveLookAndFeel;
     std::unique_ptr<PresetDropdownLookAndFeel> dropdownLookAndFeel;
     std::unique_ptr<PresetNavButtonLookAndFeel> navLookAndFeel;
+    PresetBrowseButtonLookAndFeel browseLookAndFeel;
     bool menuShowing = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TaskbarComponent)

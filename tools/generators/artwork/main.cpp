@@ -11,8 +11,8 @@
 #include "presets/EmbeddedFiles.h"
 #include "ui/ControlTable.h"
 #include "ui/FilmstripRenderer.h"
+#include "ui/PrintedTexts.h"
 
-#include <BinaryData.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
@@ -31,12 +31,6 @@ const juce::Colour panelLine { 0x6638c6e8 };
 constexpr float controlScale = 1.0f, shadowScale = 0.1f, glowScale = 0.5f;
 // Knobs and the dial turn through 270 degrees, from lower left to lower right.
 constexpr float startAngle = -0.75f * juce::MathConstants<float>::pi, endAngle = 0.75f * juce::MathConstants<float>::pi;
-
-juce::Font dmSans (float height)
-{
-    static const auto typeface = juce::Typeface::createSystemTypefaceFor (BinaryData::DMSansRegular_ttf, BinaryData::DMSansRegular_ttfSize);
-    return juce::Font (typeface).withHeight (height);
-}
 
 void drawSpacedText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, float height,
                      juce::Justification justification, float tracking = 0.12f)
@@ -234,24 +228,19 @@ bool writeStrip (const juce::File& folder, const juce::String& baseName, juce::R
     return true;
 }
 
-// A slider's title sits at the left end of its value's row, a knob's above it,
-// and the dial's heads the middle section.
-void drawTitle (juce::Graphics& g, const SliderSpec& spec)
+juce::Colour inkOf (PrintedInk ink)
 {
-    const auto& bounds = spec.bounds;
-    if (spec.kind == ControlKind::dial)
+    switch (ink)
     {
-        g.setColour (palette::foam.withAlpha (0.85f));
-        drawSpacedText (g, spec.title, { bounds.getX(), bounds.getY() - 48.0f, bounds.getWidth(), 36.0f }, 24.0f,
-                        juce::Justification::centred, 0.35f);
-        return;
+        case PrintedInk::brand: return palette::foam;
+        case PrintedInk::subtitle: return palette::aqua;
+        case PrintedInk::maker: return palette::foam.withAlpha (0.6f);
+        case PrintedInk::sectionTitle:
+        case PrintedInk::paleTitle: return palette::ink;
+        case PrintedInk::darkTitle: return palette::foam.withAlpha (0.8f);
+        case PrintedInk::dialTitle: break;
     }
-    g.setColour (spec.panel == Panel::pale ? palette::ink : palette::foam.withAlpha (0.8f));
-    if (spec.kind == ControlKind::horizontalSlider)
-        drawSpacedText (g, spec.title, { bounds.getX(), spec.labelY, 220.0f, 26.0f }, 15.0f, juce::Justification::centredLeft);
-    else
-        drawSpacedText (g, spec.title, { bounds.getX() - 30.0f, bounds.getY() - 28.0f, bounds.getWidth() + 60.0f, 26.0f }, 14.0f,
-                        juce::Justification::centred);
+    return palette::foam.withAlpha (0.85f);
 }
 
 const SliderSpec& dial()
@@ -292,13 +281,6 @@ juce::Image drawBody()
     g.setColour (palette::panelLine);
     g.drawRoundedRectangle (panel, 30.0f, 2.0f);
 
-    g.setColour (palette::foam);
-    drawSpacedText (g, "MORVEK", { 170.0f, 104.0f, 400.0f, 50.0f }, 46.0f, juce::Justification::centredLeft, 0.2f);
-    g.setColour (palette::aqua);
-    drawSpacedText (g, "UNDERWATER EFFECTS", { 172.0f, 150.0f, 400.0f, 24.0f }, 17.0f, juce::Justification::centredLeft, 0.35f);
-    g.setColour (palette::foam.withAlpha (0.6f));
-    drawSpacedText (g, "QM", { 1600.0f, 110.0f, 150.0f, 40.0f }, 22.0f, juce::Justification::centredRight, 0.3f);
-
     // The preset bar's marks; its own controls are transparent.
     const auto& bar = kPresetBarDesignBounds;
     g.setColour (palette::abyss.withAlpha (0.8f));
@@ -324,21 +306,22 @@ juce::Image drawBody()
     g.fillPath (next);
 
     // Sections: the waves on the left, the space on the right, the depth in the middle, levels below.
-    for (const auto& [title, area] : { std::pair<const char*, juce::Rectangle<float>> { "WAVES", { 175.0f, 250.0f, 425.0f, 468.0f } },
-                                       std::pair<const char*, juce::Rectangle<float>> { "SPACE", { 1320.0f, 250.0f, 425.0f, 468.0f } } })
+    for (const auto& section : { kWavesPanel, kSpacePanel })
     {
         g.setColour (palette::sand.withAlpha (0.93f));
-        g.fillRoundedRectangle (area, 18.0f);
-        g.setColour (palette::ink);
-        drawSpacedText (g, title, area.withHeight (50.0f).withTrimmedLeft (24.0f), 22.0f, juce::Justification::centredLeft, 0.3f);
+        g.fillRoundedRectangle (section, 18.0f);
     }
     g.setColour (palette::abyss.withAlpha (0.6f));
     g.fillRoundedRectangle (330.0f, 902.0f, 1260.0f, 98.0f, 18.0f);
     g.setColour (palette::panelLine);
     g.drawRoundedRectangle (330.0f, 902.0f, 1260.0f, 98.0f, 18.0f, 1.5f);
 
-    for (const auto& spec : getSliderSpecs())
-        drawTitle (g, spec);
+    for (const auto& text : getPrintedTexts())
+    {
+        g.setColour (inkOf (text.ink));
+        g.setFont (text.font());
+        g.drawText (text.text, text.area, text.justification, false);
+    }
     return image;
 }
 

@@ -20,7 +20,8 @@
 // the preset survey (tools/design/preset-survey) measures that they are kept.
 // Then the level rules keep each preset near the catalogue's loudness on any
 // music, which the survey measures too.
-// Presets 1, 5 and 250 are fixed sounds, given value by value.
+// Presets 1, 5 and 250 are fixed sounds, given value by value. The catalogue
+// lists each preset's tags, read from its values and its name (tagRules).
 #include "FactoryPresetNames.h"
 #include "NamePromises.h"
 #include "plugin/ParameterTable.h"
@@ -35,6 +36,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -477,6 +479,61 @@ Preset designPreset (const std::string& name)
     return p;
 }
 
+// The catalogue's tags, each heard in the values that carry it: the filter's
+// depth and the tone for the colour, the reverb mode for the size, the hall's
+// share and pre-delay for distance, the LFO for motion, the filter's peak or
+// the waves fed back in the highest register for a ring, and waves fed back
+// near sustaining themselves, slowly swept, for a drone. A designed preset's
+// name tags it too, as its values were pushed to keep the name's promises
+// (keepPromises); a fixed preset's name promised nothing to its values.
+struct TagRule
+{
+    const char* tag;
+    std::optional<NamePromise> promise;
+    std::function<bool (const Preset&)> heard;
+};
+
+const std::vector<TagRule> tagRules {
+    { "Dark", NamePromise::dark, [] (const Preset& p) { return p["depth"] >= 70 && p["tone"] <= -20; } },
+    { "Bright", NamePromise::bright, [] (const Preset& p) { return p["depth"] <= 55 && p["tone"] >= 0; } },
+    { "Warm", std::nullopt, [] (const Preset& p) { return p["depth"] >= 48 && p["depth"] < 70 && p["tone"] >= -30 && p["tone"] < 0; } },
+    { "Big", NamePromise::big, [] (const Preset& p) { return p["spaceMode"] >= 4; } },
+    { "Small", NamePromise::small, [] (const Preset& p) { return p["spaceMode"] <= 1; } },
+    { "Distant", NamePromise::distant, [] (const Preset& p) { return p["wet"] >= 60 || (p["preDelay"] >= 80 && p["wet"] >= 45); } },
+    { "Storm", NamePromise::storm,
+      [] (const Preset& p) { return (p["lfoDepth"] >= 50 && p["lfoRate"] >= 0.2) || (p["lfoDepth"] >= 30 && p["lfoRate"] >= 0.45); } },
+    { "Calm", NamePromise::calm,
+      [] (const Preset& p) { return p["lfoRate"] <= 0.12 && p["lfoDepth"] <= 30 && p["wavesFeedback"] < 50; } },
+    { "Ringing", NamePromise::ringing,
+      [] (const Preset& p) { return p["resonance"] >= 45 || (p["wavesMode"] == 3 && p["wavesFeedback"] >= 40); } },
+    { "Drone", std::nullopt, [] (const Preset& p) { return p["wavesFeedback"] >= 50 && p["wavesRate"] <= 0.2; } },
+};
+
+std::vector<std::string> tagsOf (const Preset& p, const std::string& name, bool designed)
+{
+    const auto promises = designed ? promisesOf (name) : std::vector<NamePromise>();
+    std::vector<std::string> tags;
+    for (const auto& rule : tagRules)
+        if (rule.heard (p) || (rule.promise && makesPromise (promises, *rule.promise)))
+            tags.push_back (rule.tag);
+    return tags;
+}
+
+// A preset tagged with both of a pair says nothing by either.
+bool tagsContradict (const std::vector<std::string>& tags)
+{
+    const auto has = [&tags] (const char* tag) { return std::find (tags.begin(), tags.end(), tag) != tags.end(); };
+    return (has ("Dark") && has ("Bright")) || (has ("Big") && has ("Small")) || (has ("Storm") && has ("Calm"));
+}
+
+std::string tagsJson (const std::vector<std::string>& tags)
+{
+    std::string text = "[";
+    for (size_t i = 0; i < tags.size(); ++i)
+        text += (i == 0 ? "\"" : ", \"") + tags[i] + "\"";
+    return text + "]";
+}
+
 std::string fixedPoint (double x)
 {
     char text[32];
@@ -569,8 +626,15 @@ int main (int argc, char** argv)
         if (! writeFile (folder / "presets" / fileName, text))
             return 1;
 
+        const auto tags = tagsOf (preset, name, fixed == fixedPresets.end());
+        if (tags.empty() || tagsContradict (tags))
+        {
+            std::fprintf (stderr, "'%s' has no tag or contradicting ones\n", name.c_str());
+            return 1;
+        }
         catalogue += std::string (position == 1 ? "" : ",") + "\r\n  {\r\n    \"index\": " + std::to_string (position - 1)
-                   + ",\r\n    \"name\": \"" + name + "\",\r\n    \"filename\": \"" + fileName + "\"\r\n  }";
+                   + ",\r\n    \"name\": \"" + name + "\",\r\n    \"filename\": \"" + fileName + "\",\r\n    \"tags\": "
+                   + tagsJson (tags) + "\r\n  }";
     }
     catalogue += "\r\n]";
     return writeFile (folder / "presets.json", catalogue) ? 0 : 1;

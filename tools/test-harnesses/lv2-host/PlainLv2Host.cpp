@@ -338,6 +338,28 @@ void PlainLv2Host::Instance::connectPorts()
 }
 
 void PlainLv2Host::Instance::activate() { lilv_instance_activate (instance); }
+LV2_Handle PlainLv2Host::Instance::handle() const { return lilv_instance_get_handle (instance); }
+
+std::string PlainLv2Host::pluginUri() const
+{
+    return lilv_node_as_uri (lilv_plugin_get_uri (plugin));
+}
+
+PlainLv2Host::EditorLocation PlainLv2Host::editorLocation() const
+{
+    Owned<LilvUIs, lilv_uis_free> uis { lilv_plugin_get_uis (plugin) };
+    auto iterator = lilv_uis_begin (uis.ptr);
+    if (lilv_uis_is_end (uis.ptr, iterator))
+        throw std::runtime_error ("the plug-in has no editor");
+    const auto* ui = lilv_uis_get (uis.ptr, iterator);
+    const auto path = [] (const LilvNode* node) {
+        char* text = lilv_file_uri_parse (lilv_node_as_uri (node), nullptr);
+        std::string result = text != nullptr ? text : "";
+        lilv_free (text);
+        return result;
+    };
+    return { lilv_node_as_uri (lilv_ui_get_uri (ui)), path (lilv_ui_get_binary_uri (ui)), path (lilv_ui_get_bundle_uri (ui)) };
+}
 void PlainLv2Host::Instance::deactivate() { lilv_instance_deactivate (instance); }
 
 void PlainLv2Host::Instance::setProperty (const std::string& uri, float value)

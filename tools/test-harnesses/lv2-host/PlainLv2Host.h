@@ -10,6 +10,7 @@
 
 #include <lilv/lilv.h>
 #include <lv2/atom/forge.h>
+#include <lv2/core/lv2.h>
 #include <lv2/log/log.h>
 #include <lv2/options/options.h>
 #include <lv2/state/state.h>
@@ -116,6 +117,9 @@ public:
         // Applies one of the presets as lilv's hosts do. Throws when lilv cannot read it.
         void applyPreset (const std::string& presetUri);
 
+        // The plug-in's own handle, which an editor with instance access is given.
+        LV2_Handle handle() const;
+
         // CPU time of the calling thread spent inside the plug-in's run() so far.
         double cpuSecondsInRun() const { return runCpuSeconds; }
 
@@ -160,6 +164,15 @@ public:
     };
 
     std::unique_ptr<Instance> instantiate (double sampleRate, int blockSize);
+
+    // The plug-in's first editor: its URI, the binary holding it and its bundle's folder.
+    struct EditorLocation
+    {
+        std::string uri, binary, bundleFolder;
+    };
+    EditorLocation editorLocation() const;
+    std::string pluginUri() const;
+    LV2_URID_Map* urIdMap() { return &mapFeature; }
 
     LV2_URID map (const std::string& uri);
     std::string unmap (LV2_URID urid) const;

@@ -3,6 +3,9 @@
 // Usage: morvek-saved-sound SETTINGS_FILE
 //            prints one "<parameter ID> <value>" line a parameter, in its own
 //            units (exits 1 when the file keeps no sound)
+//        morvek-saved-sound SETTINGS_FILE --preset
+//            prints "<catalogue index> <name>" of the preset the sound came
+//            from (-1 for the default sound or a user preset)
 //        morvek-saved-sound SETTINGS_FILE ID=VALUE...
 //            keeps in the file the plug-in's default sound with these values,
 //            in the parameters' own units, as the Standalone would have saved it
@@ -15,7 +18,7 @@ namespace
 // The key and the encoding JUCE's Standalone keeps the plug-in's state under.
 constexpr const char* stateKey = "filterState";
 
-int printSound (const juce::PropertiesFile& settings)
+int printSound (const juce::PropertiesFile& settings, bool presetOnly)
 {
     juce::MemoryBlock state;
     if (! state.fromBase64Encoding (settings.getValue (stateKey)) || state.isEmpty())
@@ -23,6 +26,12 @@ int printSound (const juce::PropertiesFile& settings)
 
     QMMorvekUnderwaterEffectAudioProcessor processor;
     processor.setStateInformation (state.getData(), (int) state.getSize());
+    if (presetOnly)
+    {
+        const auto preset = processor.presets.current();
+        std::cout << preset.index << ' ' << preset.name << '\n';
+        return 0;
+    }
     for (const auto& spec : kParameterTable)
         if (const auto* value = processor.apvts.getRawParameterValue (spec.id))
             std::cout << spec.id << ' ' << value->load() << '\n';
@@ -53,14 +62,14 @@ int main (int argc, char** argv)
 {
     if (argc < 2)
     {
-        std::cerr << "usage: morvek-saved-sound SETTINGS_FILE [ID=VALUE...]\n";
+        std::cerr << "usage: morvek-saved-sound SETTINGS_FILE [--preset | ID=VALUE...]\n";
         return 2;
     }
 
     const juce::ScopedJuceInitialiser_GUI messageThread;
     juce::PropertiesFile settings (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]), {});
-    if (argc == 2)
-        return printSound (settings);
+    if (argc == 2 || juce::String (argv[2]) == "--preset")
+        return printSound (settings, argc > 2);
     juce::StringArray assignments;
     for (int i = 2; i < argc; ++i)
         assignments.add (argv[i]);
