@@ -24,7 +24,7 @@ if [ "$which" = all ] || [ "$which" = asan ]; then
     # here, the other tests of the bundles in hosts run in the plain build.
     # Everything else is built and run here.
     cmake --build "$root/build-asan" -j"${JOBS:-2}" --target \
-        morvek_tests morvek_editor_tests morvek_realtime_tests morvek_render_tests morvek_survey_tests \
+        morvek_tests morvek_editor_tests morvek_realtime_tests morvek_render_tests morvek_survey_tests morvek_docs_tests \
         morvek_lv2_thread_tests morvek_vst3_thread_tests \
         morvek-soak morvek-survey-presets \
         generate-console-curves generate-factory-presets generate-artwork generate-host-presets morvek_build_resources \
