@@ -436,28 +436,27 @@ void QMMorvekUnderwaterEffectAudioProcessor::setStateInformation (const void* da
     // carries a parameter's "id" whatever its tag; such a value is dropped,
     // so the parameter takes its default like a missing one. Other
     // children are carried along untouched.
+    // The other of the two sounds names no parameter by "id": the framework
+    // would take it for that parameter's element, and lose the parameter's
+    // element with it when the sounds are switched.
     auto restored = juce::ValueTree::fromXml (*xml);
     for (auto child : restored)
+    {
+        if (child.hasType (otherSoundType))
+            child.removeProperty ("id", nullptr);
         if (apvts.getParameter (child.getProperty ("id").toString()) != nullptr
             && std::isnan ((double) child.getProperty ("value")))
             child.removeProperty ("value", nullptr);
+    }
 
-    // A host's preset keeps the instance's mappings, which a project's state
-    // would replace; the mark goes, so the next save is an ordinary state.
+    // A host's preset sets the sound playing and keeps the rest of the
+    // instance (mappings, window size, lock, the other sound), which a
+    // project's state would replace; the mark goes, so the next save is an ordinary state.
     const bool isHostPreset = restored.hasProperty (hostPresetKey);
     restored.removeProperty (hostPresetKey, nullptr);
 
     if (isHostPreset)
-    {
-        {
-            const juce::ScopedLock lock (stateLock);
-            if (apvts.state.hasProperty (editorSizeKey))
-                restored.setProperty (editorSizeKey, apvts.state.getProperty (editorSizeKey), nullptr);
-            else
-                restored.removeProperty (editorSizeKey, nullptr);
-        }
         presets.applyHostPreset (restored);
-    }
     else
     {
         const juce::ScopedLock lock (stateLock);
@@ -465,7 +464,7 @@ void QMMorvekUnderwaterEffectAudioProcessor::setStateInformation (const void* da
         updateParameters();
         midiLearn.loadFromState (apvts.state);
         midiLearn.rebuildAtomicTable();
-        presets.rememberPresetValues();
+        presets.rememberRestoredSounds();
     }
     ++stateRestoreCount;
 }

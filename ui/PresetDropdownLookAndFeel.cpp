@@ -7,8 +7,9 @@ const juce::Identifier PresetDropdownLookAndFeel::editedMark { "editedMark" };
 
 namespace
 {
-// The name ends before the bar's magnifier; the dot stands between the magnifier and the body's arrow.
-constexpr float markCentre = 0.9f, nameEnd = 0.76f;
+// The name ends before the bar's sound, copy and lock buttons; the dot stands
+// between the magnifier after them and the body's arrow.
+constexpr float markCentre = 0.9f, nameEnd = 0.55f;
 } // namespace
 
 juce::Rectangle<float> PresetDropdownLookAndFeel::editedMarkArea (int width, int height)
