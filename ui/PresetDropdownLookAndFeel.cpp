@@ -7,8 +7,8 @@ const juce::Identifier PresetDropdownLookAndFeel::editedMark { "editedMark" };
 
 namespace
 {
-// The name ends before the bar's sound, copy and lock buttons; the dot stands
-// between the magnifier after them and the body's arrow.
+// The name ends before the bar's magnifier and the sound buttons after it; the
+// dot stands between those and the body's arrow.
 constexpr float markCentre = 0.9f, nameEnd = 0.55f;
 } // namespace
 

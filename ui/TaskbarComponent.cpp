@@ -9,10 +9,11 @@ constexpr float barDesignWidth = 524.4f, barDesignHeight = 43.7f;
 struct Column { float x, width; };
 // menu, save, dropdown, previous, next
 constexpr std::array<Column, 5> columns { { { 0.0f, 45.6f }, { 45.7f, 36.0f }, { 81.7f, 361.8f }, { 443.4f, 41.3f }, { 484.8f, 39.6f } } };
-// Inside the dropdown's box, left of the edited mark and the arrow the body image draws there.
-constexpr Column browseColumn { 358.0f, 30.0f };
-// Between the name and the magnifier: the sound playing, copying it to the other, the lock.
-constexpr std::array<Column, 3> keepingColumns { { { 282.0f, 24.0f }, { 306.0f, 24.0f }, { 332.0f, 24.0f } } };
+// Inside the dropdown's box after the name, left of the edited mark and the
+// arrow the body image draws there: the magnifier, then the sound playing,
+// copying it to the other, and the lock.
+constexpr Column browseColumn { 282.0f, 24.0f };
+constexpr std::array<Column, 3> keepingColumns { { { 306.0f, 24.0f }, { 330.0f, 24.0f }, { 354.0f, 24.0f } } };
 
 enum MenuItem { loadPresetItem = 1, resetItem, midiLearnItem, clearMappingsItem, firstUserPresetItem = 1000 };
 } // namespace

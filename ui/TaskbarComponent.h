@@ -84,7 +84,7 @@ private:
     juce::TextButton prevButton, nextButton;
     juce::TextButton browseButton;   // over the end of the dropdown's box
     BarIconButton soundButton { BarIconButton::Icon::soundLetter }, copyButton { BarIconButton::Icon::copy },
-        lockButton { BarIconButton::Icon::lock };   // in the dropdown's box, before the magnifier
+        lockButton { BarIconButton::Icon::lock };   // in the dropdown's box, after the magnifier
     std::unique_ptr<BurgerMenuButtonLookAndFeel> burgerLookAndFeel;
     std::unique_ptr<PresetSaveButtonLookAndFeel> saveLookAndFeel;
     std::unique_ptr<PresetDropdownLookAndFeel> dropdownLookAndFeel;
