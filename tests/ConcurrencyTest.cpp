@@ -69,6 +69,22 @@ protected:
         });
     }
 
+    // A host's thread applying these states in turn and saving after each,
+    // 600 times, then stopping the other threads.
+    std::future<std::vector<juce::MemoryBlock>> startApplying (const std::vector<juce::MemoryBlock>& states)
+    {
+        return std::async (std::launch::async, [this, &states] {
+            std::vector<juce::MemoryBlock> saved (600);
+            for (size_t round = 0; round < saved.size(); ++round)
+            {
+                restore (states[round % states.size()]);
+                processor.getStateInformation (saved[round]);
+            }
+            stop = true;
+            return saved;
+        });
+    }
+
     static std::unique_ptr<juce::XmlElement> documentOf (const juce::MemoryBlock& block)
     {
         return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
@@ -253,16 +269,7 @@ TEST_F (ConcurrencyTest, AHostAppliesItsPresetsWhileMappingsAreLearnedAndCleared
     }
 
     auto audio = startAudioThread (true);
-    auto applying = std::async (std::launch::async, [this, &hostPresets] {
-        std::vector<juce::MemoryBlock> saved (600);
-        for (size_t round = 0; round < saved.size(); ++round)
-        {
-            restore (hostPresets[round % 2]);
-            processor.getStateInformation (saved[round]);
-        }
-        stop = true;
-        return saved;
-    });
+    auto applying = startApplying (hostPresets);
     for (int round = 0; ! stop; ++round)
         editAsTheWindowDoes (presets, round);
     for (const auto& block : applying.get())
@@ -373,16 +380,7 @@ TEST_F (ConcurrencyTest, AHostAppliesItsPresetsWhileTheWindowSwitchesSoundsAndTh
     set ("wet", 90.0f);
 
     auto audio = startAudioThread (true);
-    auto applying = std::async (std::launch::async, [this, &blocks] {
-        std::vector<juce::MemoryBlock> saved (600);
-        for (size_t round = 0; round < saved.size(); ++round)
-        {
-            restore (blocks[round % 2]);
-            processor.getStateInformation (saved[round]);
-        }
-        stop = true;
-        return saved;
-    });
+    auto applying = startApplying (blocks);
     for (int round = 0; ! stop; ++round)
     {
         presets.switchSound();

@@ -1,4 +1,5 @@
 #include "ProcessorFixture.h"
+#include "SamePixels.h"
 #include "ui/TaskbarComponent.h"
 
 #include <functional>
@@ -306,13 +307,6 @@ TEST_F (TaskbarTest, TheSoundButtonsSwitchAndCopyAndTheLockLocks)
         button.setState (juce::Button::buttonNormal);
     };
     const auto picture = [] (juce::Button& button) { return button.createComponentSnapshot (button.getLocalBounds()); };
-    const auto samePicture = [] (const juce::Image& a, const juce::Image& b) {
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    return false;
-        return true;
-    };
     EXPECT_FALSE (sound.getToggleState());
     EXPECT_FALSE (lock.getToggleState());
     EXPECT_EQ (copy.getTitle(), juce::String ("Copy A to B"));
@@ -324,7 +318,7 @@ TEST_F (TaskbarTest, TheSoundButtonsSwitchAndCopyAndTheLockLocks)
     EXPECT_EQ (presets().playingSound(), PresetManager::Sound::b);
     EXPECT_TRUE (sound.getToggleState());
     EXPECT_EQ (copy.getTitle(), juce::String ("Copy B to A"));
-    EXPECT_FALSE (samePicture (picture (sound), soundA)) << "the button shows B";
+    EXPECT_FALSE (samePixels (picture (sound), soundA)) << "the button shows B";
     EXPECT_EQ (shown(), juce::String ("008 - Whale Song"));
     EXPECT_TRUE (bar->showsEditedMark()) << "B starts as A, edited";
 
@@ -334,7 +328,7 @@ TEST_F (TaskbarTest, TheSoundButtonsSwitchAndCopyAndTheLockLocks)
     click (sound);
     EXPECT_EQ (shown(), juce::String ("008 - Whale Song"));
     EXPECT_TRUE (bar->showsEditedMark());
-    EXPECT_TRUE (samePicture (picture (sound), soundA));
+    EXPECT_TRUE (samePixels (picture (sound), soundA));
 
     click (copy);
     click (sound);
@@ -345,12 +339,12 @@ TEST_F (TaskbarTest, TheSoundButtonsSwitchAndCopyAndTheLockLocks)
     click (lock);
     EXPECT_TRUE (presets().isMixLocked());
     EXPECT_TRUE (lock.getToggleState());
-    EXPECT_FALSE (samePicture (picture (lock), unlocked));
+    EXPECT_FALSE (samePixels (picture (lock), unlocked));
     bar->stepToNextPreset();
     EXPECT_EQ (processor.apvts.getRawParameterValue ("mix")->load(), 40.0f);
     click (lock);
     EXPECT_FALSE (presets().isMixLocked());
-    EXPECT_TRUE (samePicture (picture (lock), unlocked));
+    EXPECT_TRUE (samePixels (picture (lock), unlocked));
 }
 
 // A state a host restores while the bar is open: the buttons show its sound and its lock.

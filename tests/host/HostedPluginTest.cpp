@@ -201,57 +201,6 @@ TEST_P (HostedVst3Test, TheRoomDecaysAt96kHzAsAt48kHz)
     }
 }
 
-// A factory preset file, applied as a VST3 host applies one, gives the preset's
-// values and leaves the MIDI mapping the project had.
-TEST_P (HostedVst3Test, AFactoryPresetFileGivesItsValuesAndKeepsTheMappings)
-{
-    // A project whose plug-in has one mapping, in the host's record of its component's state.
-    juce::MemoryBlock ourState, project;
-    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (R"(<PARAMETERS><MIDI_MAPPINGS><MAP cc="20" ch="1" param="wet"/></MIDI_MAPPINGS></PARAMETERS>)"),
-                                           ourState);
-    juce::XmlElement hostRecord ("VST3PluginState");
-    hostRecord.createNewChildElement ("IComponent")->addTextElement (ourState.toBase64Encoding());
-    juce::AudioProcessor::copyXmlToBinary (hostRecord, project);
-    instance->setStateInformation (project.getData(), (int) project.getSize());
-
-    struct PresetFile final : juce::ExtensionsVisitor
-    {
-        void visitVST3Client (const VST3Client& client) override { applied = client.setPreset (data); }
-        juce::MemoryBlock data;
-        bool applied = false;
-    } preset;
-    ASSERT_TRUE (juce::File (MORVEK_HOST_PRESETS).getChildFile ("vst3/005 - Morvek's Lair.vstpreset").loadFileAsData (preset.data));
-    instance->getExtensions (preset);
-    ASSERT_TRUE (preset.applied);
-
-    QMMorvekUnderwaterEffectAudioProcessor local;
-    local.presets.loadFactoryPreset (4);
-    for (auto* p : instance->getParameters())
-    {
-        for (auto* ours : local.getParameters())
-        {
-            if (p->getName (100) == ours->getName (100))
-            {
-                EXPECT_NEAR (p->getValue(), ours->getValue(), 1e-6f) << ours->getName (100);
-            }
-        }
-    }
-
-    // What the plug-in now saves, read out of the host's record of its component.
-    juce::MemoryBlock hostState, componentState;
-    instance->getStateInformation (hostState);
-    const auto hostXml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
-    ASSERT_NE (hostXml, nullptr);
-    ASSERT_TRUE (componentState.fromBase64Encoding (hostXml->getChildElementAllSubText ("IComponent", {})));
-    const auto saved = juce::AudioProcessor::getXmlFromBinary (componentState.getData(), (int) componentState.getSize());
-    ASSERT_NE (saved, nullptr);
-    EXPECT_EQ (saved->getIntAttribute ("presetIndex", -1), 4);
-    const auto* mappings = saved->getChildByName ("MIDI_MAPPINGS");
-    ASSERT_NE (mappings, nullptr);
-    ASSERT_EQ (mappings->getNumChildElements(), 1);
-    EXPECT_EQ (mappings->getChildElement (0)->getIntAttribute ("cc"), 20);
-}
-
 // The plug-in's own state inside the host's record of its component, and back.
 juce::MemoryBlock hostRecordOf (const juce::MemoryBlock& pluginState)
 {
@@ -280,6 +229,52 @@ void expectSameValues (juce::AudioPluginInstance& instance, QMMorvekUnderwaterEf
             {
                 EXPECT_NEAR (p->getValue(), mine->getValue(), 1e-6f) << what << ": " << mine->getName (100);
             }
+}
+
+// A preset file applied as a VST3 host applies one; false when the plug-in refuses it.
+bool applyPresetFile (juce::AudioPluginInstance& instance, const juce::String& name)
+{
+    struct PresetFile final : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { applied = client.setPreset (data); }
+        juce::MemoryBlock data;
+        bool applied = false;
+    } preset;
+    if (! juce::File (MORVEK_HOST_PRESETS).getChildFile ("vst3/" + name + ".vstpreset").loadFileAsData (preset.data))
+        return false;
+    instance.getExtensions (preset);
+    return preset.applied;
+}
+
+// A factory preset file, applied as a VST3 host applies one, gives the preset's
+// values and leaves the MIDI mapping the project had.
+TEST_P (HostedVst3Test, AFactoryPresetFileGivesItsValuesAndKeepsTheMappings)
+{
+    // A project whose plug-in has one mapping, in the host's record of its component's state.
+    juce::MemoryBlock ourState;
+    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (R"(<PARAMETERS><MIDI_MAPPINGS><MAP cc="20" ch="1" param="wet"/></MIDI_MAPPINGS></PARAMETERS>)"),
+                                           ourState);
+    const auto project = hostRecordOf (ourState);
+    instance->setStateInformation (project.getData(), (int) project.getSize());
+
+    ASSERT_TRUE (applyPresetFile (*instance, "005 - Morvek's Lair"));
+    QMMorvekUnderwaterEffectAudioProcessor local;
+    local.presets.loadFactoryPreset (4);
+    expectSameValues (*instance, local, "the preset file");
+
+    // What the plug-in now saves, read out of the host's record of its component.
+    juce::MemoryBlock hostState, componentState;
+    instance->getStateInformation (hostState);
+    const auto hostXml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    ASSERT_NE (hostXml, nullptr);
+    ASSERT_TRUE (componentState.fromBase64Encoding (hostXml->getChildElementAllSubText ("IComponent", {})));
+    const auto saved = juce::AudioProcessor::getXmlFromBinary (componentState.getData(), (int) componentState.getSize());
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getIntAttribute ("presetIndex", -1), 4);
+    const auto* mappings = saved->getChildByName ("MIDI_MAPPINGS");
+    ASSERT_NE (mappings, nullptr);
+    ASSERT_EQ (mappings->getNumChildElements(), 1);
+    EXPECT_EQ (mappings->getChildElement (0)->getIntAttribute ("cc"), 20);
 }
 
 // Both sounds and the mix lock, in a project the host saves and restores: the
@@ -328,15 +323,7 @@ TEST_P (HostedVst3Test, BothSoundsAndTheLockSurviveTheHostsSaveAndRestore)
     expectAIn (keptByHost, 7);
 
     // A preset file the host applies, on B.
-    struct PresetFile final : juce::ExtensionsVisitor
-    {
-        void visitVST3Client (const VST3Client& client) override { applied = client.setPreset (data); }
-        juce::MemoryBlock data;
-        bool applied = false;
-    } preset;
-    ASSERT_TRUE (juce::File (MORVEK_HOST_PRESETS).getChildFile ("vst3/005 - Morvek's Lair.vstpreset").loadFileAsData (preset.data));
-    reopened->getExtensions (preset);
-    ASSERT_TRUE (preset.applied);
+    ASSERT_TRUE (applyPresetFile (*reopened, "005 - Morvek's Lair"));
     QMMorvekUnderwaterEffectAudioProcessor lair;
     lair.presets.loadFactoryPreset (4);
     lair.apvts.getParameter ("mix")->setValueNotifyingHost (0.375f);
