@@ -434,11 +434,10 @@ void QMMorvekUnderwaterEffectAudioProcessor::setStateInformation (const void* da
 
     // The framework passes "nan" on to the parameter, from any child that
     // carries a parameter's "id" whatever its tag; such a value is dropped,
-    // so the parameter takes its default like a missing one. Other
+    // so the parameter takes its default like a missing one. The sound
+    // waiting names no parameter by "id": the framework would take it for
+    // that parameter's element, which a switch of sounds then removes. Other
     // children are carried along untouched.
-    // The other of the two sounds names no parameter by "id": the framework
-    // would take it for that parameter's element, and lose the parameter's
-    // element with it when the sounds are switched.
     auto restored = juce::ValueTree::fromXml (*xml);
     for (auto child : restored)
     {

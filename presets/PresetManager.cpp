@@ -23,13 +23,18 @@ const juce::Identifier instanceKeys[] { QMMorvekUnderwaterEffectAudioProcessor::
                                         QMMorvekUnderwaterEffectAudioProcessor::mixLockKey,
                                         QMMorvekUnderwaterEffectAudioProcessor::activeSoundKey };
 
+void removeWaitingSounds (juce::ValueTree& state)
+{
+    for (int i = state.getNumChildren(); --i >= 0;)
+        if (state.getChild (i).hasType (otherSoundType))
+            state.removeChild (i, nullptr);
+}
+
 void removeInstanceSettings (juce::ValueTree& state)
 {
     for (const auto& key : instanceKeys)
         state.removeProperty (key, nullptr);
-    for (int i = state.getNumChildren(); --i >= 0;)
-        if (state.getChild (i).hasType (otherSoundType))
-            state.removeChild (i, nullptr);
+    removeWaitingSounds (state);
 }
 
 void copyInstanceSettings (const juce::ValueTree& from, juce::ValueTree& into)
@@ -429,9 +434,7 @@ namespace
 // Under the state lock: the sound waiting becomes this one, and the other plays.
 void storeWaitingSound (juce::ValueTree& state, const juce::ValueTree& waiting, PresetManager::Sound playing)
 {
-    for (int i = state.getNumChildren(); --i >= 0;)
-        if (state.getChild (i).hasType (otherSoundType))
-            state.removeChild (i, nullptr);
+    removeWaitingSounds (state);
     juce::ValueTree stored (otherSoundType);
     stored.copyPropertiesFrom (waiting, nullptr);
     state.appendChild (stored, nullptr);
@@ -486,11 +489,12 @@ void PresetManager::switchSound()
         storePresetIndexInState (index, name);
         storeWaitingSound (processor.apvts.state, leaving, next);
         const auto& parameters = processor.getParameters();
+        const bool locked = isMixLocked();
         if (arrivingPresetValues.size() == presetValues.size())
             for (int i = 0; i < parameters.size(); ++i)
             {
                 const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (parameters[i]);
-                if (ranged == nullptr || ! isMixLocked() || ! keptByLock (ranged->getParameterID()))
+                if (ranged == nullptr || ! locked || ! keptByLock (ranged->getParameterID()))
                     presetValues[(size_t) i] = arrivingPresetValues[(size_t) i];
             }
         waitingPresetValues = leavingPresetValues;

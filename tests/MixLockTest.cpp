@@ -125,13 +125,27 @@ INSTANTIATE_TEST_SUITE_P (Ways, MixLockWayTest, testing::ValuesIn (ways), [] (co
     return juce::String (testInfo.param.what).retainCharacters ("abcdefghijklmnopqrstuvwxyz").toStdString();
 });
 
-// The Mix kept is the user's, not an edit of the preset: the name carries no mark for it.
+// The Mix kept is the user's, not an edit of the preset: the name carries no
+// mark for it, after a preset or a switch to a sound whose preset has another.
 TEST_F (MixLockTest, AMixKeptIsNoEditOfThePreset)
 {
     set ("mix", usersMix);
     presets().setMixLocked (true);
     presets().loadFactoryPreset (7);
     EXPECT_FALSE (presets().soundDiffersFromPreset());
+    set ("wet", 5.0f);
+    EXPECT_TRUE (presets().soundDiffersFromPreset());
+
+    presets().setMixLocked (false);
+    presets().loadFactoryPreset (11);
+    presets().switchSound();
+    presets().loadFactoryPreset (7);
+    presets().switchSound();
+    set ("mix", usersMix);
+    presets().setMixLocked (true);
+    presets().switchSound();
+    EXPECT_EQ (value ("mix"), usersMix);
+    EXPECT_FALSE (presets().soundDiffersFromPreset()) << "B, unedited but for the Mix kept";
     set ("wet", 5.0f);
     EXPECT_TRUE (presets().soundDiffersFromPreset());
 }
