@@ -1,4 +1,5 @@
 #include "ProcessorFixture.h"
+#include "SamePixels.h"
 #include "ui/PluginEditor.h"
 
 #include <thread>
@@ -572,13 +573,6 @@ TEST_F (SyncToggleTest, TheSwitchShowsItsStateAsAFreshWindowDrawsIt)
     ASSERT_TRUE (editor->getLibrary().body().isValid()) << "no images beside the test program";
     const auto picture = [] (QMMorvekUnderwaterEffectAudioProcessorEditor& e, juce::Rectangle<int> area) {
         return e.createComponentSnapshot (e.getLocalBounds()).getClippedImage (area);
-    };
-    const auto samePixels = [] (const juce::Image& a, const juce::Image& b) {
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    return false;
-        return true;
     };
     for (const int i : tempoLockedControls())
     {

@@ -5,6 +5,7 @@
 #include "ui/PluginEditor.h"
 #include "tools/test-harnesses/validate/LenientXErrorHandler.h"
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -389,6 +390,41 @@ TEST_F (KeyboardWindowTest, EnterOnThePresetNameOpensTheBrowserAndAltDownTheList
 
     EXPECT_TRUE (escapeFromList());
     EXPECT_EQ (processor.presets.current().index, -1);   // nothing chosen
+}
+
+// The sound buttons and the lock follow the magnifier in the Tab order, the
+// ring marking each, and Enter presses them.
+TEST_F (KeyboardWindowTest, TabReachesTheSoundButtonsAndTheLockAndEnterPressesThem)
+{
+    auto& bar = editor->getTaskbar();
+    auto& presets = processor.presets;
+    auto* peer = editor->getPeer();
+    const auto wet = [this] { return value ("wet"); };
+    bar.getBrowseButton().grabKeyboardFocus();
+    ASSERT_TRUE (waitFor ([&] { return bar.getBrowseButton().hasKeyboardFocus (false); }));
+
+    const struct { juce::Button& button; std::function<void()> before; std::function<bool()> done; } steps[] {
+        { bar.getSoundButton(), [&] { set ("wet", 20.0f); }, [&] { return presets.playingSound() == PresetManager::Sound::b; } },
+        { bar.getCopyButton(), [&] { set ("wet", 70.0f); },
+          [&] {
+              presets.switchSound();
+              const bool copied = wet() == 70.0f;
+              presets.switchSound();
+              return copied;
+          } },
+        { bar.getLockButton(), [] {}, [&] { return presets.isMixLocked(); } },
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.button.getTitle());
+        peer->handleKeyPress (Key (Key::tabKey));
+        ASSERT_TRUE (waitFor ([&] { return editor->getFocusMark().getMarked() == &step.button; }));
+        step.before();
+        peer->handleKeyPress (Key (Key::returnKey));
+        EXPECT_TRUE (waitFor (step.done));
+    }
+    peer->handleKeyPress (Key (Key::tabKey));
+    EXPECT_TRUE (waitFor ([&] { return editor->getFocusMark().getMarked() == bar.getChildComponent (3); })) << "then the previous preset";
 }
 
 // The window system gives the window itself the focus as it first comes to
