@@ -15,6 +15,7 @@ packages=(
   liblilv-dev lv2-dev sordi   # a plain LV2 host in the tests, and lv2_validate
   ardour                      # a real DAW in the tests, run headless
   clang libclang-rt-14-dev   # the sanitizer builds and the fuzz targets
+  wine64 fonts-wine x11-apps  # the Windows build's tests: Wine, its own fonts, xwd to grab the display
 )
 
 missing=()
