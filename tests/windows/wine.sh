@@ -29,3 +29,7 @@ windows_path() { printf 'Z:%s' "$(realpath -m "$1")"; }
 
 # What Wine prints when a program dies of an exception it did not handle.
 crash_report() { grep -m1 -E '^wine: Unhandled|^Unhandled exception' "$1" || true; }
+
+# on_windows ROOT SECONDS COMPLETION PROGRAM.exe [ARGUMENT...]: run_under_wine.sh,
+# the program's output on stdout, Wine's and the verdict on stderr.
+on_windows() { "$(dirname "${BASH_SOURCE[0]}")/run_under_wine.sh" "$@"; }
