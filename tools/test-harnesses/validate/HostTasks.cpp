@@ -1,6 +1,6 @@
 #include "HostTasks.h"
 
-#include "LenientXErrorHandler.h"
+#include "ValidatorPlatform.h"
 
 #include <cstdio>
 
@@ -120,7 +120,7 @@ int HostTasks::showEditor (const juce::File& closeWhenExists)
     auto instance = validator.prepared (48000.0, 512);
     if (instance == nullptr)
         return refuse ("cannot load " + validator.target.location);
-    installLenientXErrorHandler();
+    validatorPlatform::prepareForEditors();
     std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
     if (editor == nullptr)
         return refuse ("no editor");

@@ -11,19 +11,20 @@
 //   --list-parameters
 //   --process IN.wav OUT.wav --block N [--vstpreset FILE | --restore STATE] [--save STATE]
 //   --show-editor CLOSE_WHEN_THIS_FILE_EXISTS
-#include "AllocationCounter.h"
 #include "HostTasks.h"
-#include "LenientXErrorHandler.h"
 #include "Validator.h"
+#include "ValidatorPlatform.h"
 
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <thread>
 
 namespace
 {
 using Failure = juce::String;   // empty: the check passed
+using Outcome = std::optional<Failure>;   // nothing: the check cannot be made on this system
 
 void fillNoise (juce::AudioBuffer<float>& buffer, juce::Random& random, float amplitude)
 {
@@ -229,7 +230,7 @@ Failure editorLifecycle (Validator& v)
 {
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
         return {};   // no display: nothing to open (the test run provides one)
-    installLenientXErrorHandler();
+    validatorPlatform::prepareForEditors();
     auto instance = v.prepared (48000.0, 256);
 
     std::atomic<bool> running { true };
@@ -302,7 +303,7 @@ Failure threadSafety (Validator& v)
 // when it applies automation inside process. That wrapper also copies a channel
 // mapping (one allocation) in every process call, which cannot be changed from
 // here; anything of ours would come on top of it.
-Failure noAllocationOnTheAudioThread (Validator& v)
+Outcome noAllocationOnTheAudioThread (Validator& v)
 {
     auto instance = v.prepared (48000.0, 512);
     juce::AudioBuffer<float> buffer (2, 512);
@@ -315,9 +316,10 @@ Failure noAllocationOnTheAudioThread (Validator& v)
     for (int b = 0; b < 200; ++b)
     {
         fillNoise (buffer, random, 0.5f);
-        allocations::arm();
-        instance->processBlock (buffer, midi);
-        total += allocations::disarm();
+        const auto counted = validatorPlatform::allocationsDuring ([&] { instance->processBlock (buffer, midi); });
+        if (! counted)
+            return std::nullopt;
+        total += *counted;
     }
     const int framework = v.target.isVst3() ? 200 : 0;
     return total == framework ? Failure() : juce::String (total) + " allocations in 200 blocks, " + juce::String (framework) + " expected from the wrapper";
@@ -429,7 +431,7 @@ int main (int argc, char** argv)
         return runTask (tasks, juce::StringArray (arguments.begin() + taskStart, arguments.size() - taskStart));
     }
 
-    const std::pair<const char*, std::function<Failure (Validator&)>> checks[] {
+    const std::pair<const char*, std::function<Outcome (Validator&)>> checks[] {
         { "identity, parameters, value texts", identity },
         { "accepted and refused layouts", layouts },
         { "automation and parameter fuzzing", automationFuzz },
@@ -441,15 +443,17 @@ int main (int argc, char** argv)
         { "processing at 5 rates x 7 block sizes, then 20 s of silence", processingMatrix },
     };
 
-    int passed = 0, failed = 0;
+    int passed = 0, failed = 0, skipped = 0;
     for (const auto& [name, check] : checks)
     {
-        const auto failure = check (validator);
-        std::printf ("%s %s %s%s\n", failure.isEmpty() ? "PASS" : "FAIL", target.formatName.toRawUTF8(), name,
-                     failure.isEmpty() ? "" : (": " + failure).toRawUTF8());
+        const auto outcome = check (validator);
+        const bool hasFailed = outcome && outcome->isNotEmpty();
+        std::printf ("%s %s %s%s\n", ! outcome ? "SKIP" : hasFailed ? "FAIL" : "PASS", target.formatName.toRawUTF8(), name,
+                     ! outcome ? ": cannot be checked on this system" : hasFailed ? (": " + *outcome).toRawUTF8() : "");
         std::fflush (stdout);
-        (failure.isEmpty() ? passed : failed) += 1;
+        (! outcome ? skipped : hasFailed ? failed : passed) += 1;
     }
-    std::printf ("%d passed, %d failed\n", passed, failed);
+    std::printf ("%d passed, %d failed%s\n", passed, failed,
+                 skipped == 0 ? "" : (", " + juce::String (skipped) + " skipped").toRawUTF8());
     return failed == 0 ? 0 : 1;
 }
