@@ -2,8 +2,9 @@
 # The Windows VST3's editor, opened under Wine by the Windows host, shows on
 # the display as this build's own editor draws itself at the same size. The
 # window grabbed from the display (xwd) may differ from it by MAX_MEAN levels
-# on average, and by more than 32 levels in MAX_SHARE % of its pixels at most:
-# text is drawn there by another font engine. The pictures go to ARTEFACTS.
+# on average, and in MAX_SHARE % of its pixels at most by more than 32 levels
+# from every pixel around the same place: text is drawn there by another font
+# engine. The pictures go to ARTEFACTS.
 # Usage: editor_matches_linux.sh WINE_ROOT WINDOWS_VALIDATE UNPACKED_ZIP EDITOR_DIFFERENCE MAX_MEAN MAX_SHARE ARTEFACTS
 set -euo pipefail
 root="$1" validate="$2" unpacked="$3" editor_difference="$4" max_mean="$5" max_share="$6" artefacts="$7"
@@ -14,6 +15,7 @@ needs_windows_build "$validate" "$unpacked"
 work="$(mktemp -d)"
 host=
 trap '[ -z "$host" ] || kill "$host" 2>/dev/null || true; rm -rf "$work"' EXIT
+: >"$work/out"
 "$wine" "$validate" --vst3-in "$(windows_path "$unpacked")" --show-editor "$(windows_path "$work/close")" \
     >"$work/out" 2>"$work/err" </dev/null &
 host=$!

@@ -4,8 +4,9 @@
 //
 // Usage: morvek-editor-difference GRAB.xwd X Y WIDTH HEIGHT MAX_MEAN MAX_SHARE FOLDER
 // Prints "mean difference M levels; S % of pixels differ by more than 32
-// levels" and exits 0 when M <= MAX_MEAN and S <= MAX_SHARE (1 otherwise, 2
-// when the grab cannot be read). Writes the editor, the grabbed window and
+// levels from every pixel around them" (those within a pixel of the same place
+// in the editor) and exits 0 when M <= MAX_MEAN and S <= MAX_SHARE (1
+// otherwise, 2 when the grab cannot be read). Writes the editor, the grabbed window and
 // their difference, ten times as strong, into FOLDER as PNG files.
 #include "plugin/PluginProcessor.h"
 
@@ -80,6 +81,23 @@ juce::Image readXwd (const juce::File& file, juce::Rectangle<int> area, juce::St
     return image;
 }
 
+// How far a colour is from the nearest of the pixels around (x, y), the pixel
+// itself included, in the largest difference of one channel. An edge drawn a
+// pixel away, or a glyph another font engine rounds otherwise, is near; a part
+// missing or in another colour is not.
+int nearestDistance (const juce::Image& image, int x, int y, juce::Colour colour)
+{
+    int nearest = 255;
+    for (int ny = juce::jmax (0, y - 1); ny <= juce::jmin (image.getHeight() - 1, y + 1); ++ny)
+        for (int nx = juce::jmax (0, x - 1); nx <= juce::jmin (image.getWidth() - 1, x + 1); ++nx)
+        {
+            const auto other = image.getPixelAt (nx, ny);
+            nearest = juce::jmin (nearest, juce::jmax (std::abs (other.getRed() - colour.getRed()), std::abs (other.getGreen() - colour.getGreen()),
+                                                       std::abs (other.getBlue() - colour.getBlue())));
+        }
+    return nearest;
+}
+
 bool writePng (const juce::Image& image, const juce::File& file)
 {
     file.deleteFile();
@@ -128,7 +146,7 @@ int main (int argc, char** argv)
             const auto a = drawn.getPixelAt (x, y), b = grabbed.getPixelAt (x, y);
             const int dr = std::abs (a.getRed() - b.getRed()), dg = std::abs (a.getGreen() - b.getGreen()), db = std::abs (a.getBlue() - b.getBlue());
             sum += dr + dg + db;
-            visible += juce::jmax (dr, dg, db) > visibleLevels ? 1 : 0;
+            visible += nearestDistance (drawn, x, y, b) > visibleLevels ? 1 : 0;
             difference.setPixelAt (x, y, juce::Colour ((juce::uint8) juce::jmin (255, 10 * dr), (juce::uint8) juce::jmin (255, 10 * dg),
                                                        (juce::uint8) juce::jmin (255, 10 * db)));
         }
@@ -139,7 +157,8 @@ int main (int argc, char** argv)
     const bool written = writePng (drawn, folder.getChildFile ("editor.png")) && writePng (grabbed, folder.getChildFile ("grabbed.png"))
                       && writePng (difference, folder.getChildFile ("difference.png"));
     const bool within = mean <= maxMean && share <= maxShare;
-    std::printf ("mean difference %.3f levels; %.3f %% of pixels differ by more than %d levels: %s (at most %g levels and %g %%)%s\n", mean,
+    std::printf ("mean difference %.3f levels; %.3f %% of pixels differ by more than %d levels from every pixel around them: %s "
+                 "(at most %g levels and %g %%)%s\n", mean,
                  share, visibleLevels, within ? "within" : "beyond", maxMean, maxShare,
                  written ? "" : "; the pictures could not be written");
     return within ? 0 : 1;
