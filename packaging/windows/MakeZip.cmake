@@ -1,7 +1,8 @@
 # Lays out the Windows package in FOLDER and zips it as ZIP (packaging/windows/CMakeLists.txt).
 file(REMOVE_RECURSE "${FOLDER}")
-get_filename_component(bundle_name "${VST3_BUNDLE}" NAME)
-file(COPY "${VST3_BUNDLE}/" DESTINATION "${FOLDER}/${bundle_name}")
+get_filename_component(bundle "${VST3_BUNDLE}" ABSOLUTE)
+get_filename_component(bundle_name "${bundle}" NAME)
+file(COPY "${bundle}/" DESTINATION "${FOLDER}/${bundle_name}")
 file(COPY "${STANDALONE}" "${RENDERER}" "${README}" DESTINATION "${FOLDER}")
 file(COPY "${RESOURCES}/" DESTINATION "${FOLDER}/Resources")
 file(COPY "${PRESETS}/" DESTINATION "${FOLDER}/VST3 Presets/QM/Morvek Underwater Effects")
