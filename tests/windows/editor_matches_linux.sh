@@ -11,6 +11,7 @@ root="$1" validate="$2" unpacked="$3" editor_difference="$4" max_mean="$5" max_s
 source "$(dirname "$0")/wine.sh"
 use_wine "$root"
 needs_windows_build "$validate" "$unpacked"
+needs_display
 
 work="$(mktemp -d)"
 host=

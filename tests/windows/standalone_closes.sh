@@ -10,6 +10,7 @@ root="$1" standalone="$2" saved_sound="$3"
 source "$(dirname "$0")/wine.sh"
 use_wine "$root"
 needs_windows_build "$standalone"
+needs_display
 
 work="$(mktemp -d)"
 app=

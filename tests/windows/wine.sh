@@ -33,3 +33,6 @@ crash_report() { grep -m1 -E '^wine: Unhandled|^Unhandled exception' "$1" || tru
 # on_windows ROOT SECONDS COMPLETION PROGRAM.exe [ARGUMENT...]: run_under_wine.sh,
 # the program's output on stdout, Wine's and the verdict on stderr.
 on_windows() { "$(dirname "${BASH_SOURCE[0]}")/run_under_wine.sh" "$@"; }
+
+# For the tests that show windows: the run's virtual display (scripts/test.sh runs ctest under xvfb-run).
+needs_display() { [ -n "${DISPLAY:-}" ] || skip "no display: run the tests under xvfb-run, as scripts/test.sh does"; }
