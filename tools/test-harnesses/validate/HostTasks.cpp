@@ -6,16 +6,16 @@
 
 namespace
 {
-int refuse (const juce::String& why)
-{
-    std::printf ("FAIL %s\n", why.toRawUTF8());
-    return 1;
-}
-
 void say (const juce::String& line)
 {
     std::printf ("%s\n", line.toRawUTF8());
     std::fflush (stdout);
+}
+
+int refuse (const juce::String& why)
+{
+    say ("FAIL " + why);
+    return 1;
 }
 
 bool applyVstPreset (juce::AudioPluginInstance& instance, const juce::File& file)

@@ -359,28 +359,28 @@ int usage()
 
 int runTask (HostTasks& tasks, const juce::StringArray& task)
 {
+    const auto file = [] (const juce::String& path) { return juce::File::getCurrentWorkingDirectory().getChildFile (path); };
     if (task.size() == 1 && task[0] == "--list-parameters")
         return tasks.listParameters();
     if (task.size() == 2 && task[0] == "--show-editor")
-        return tasks.showEditor (juce::File (task[1]));
+        return tasks.showEditor (file (task[1]));
     if (task.size() >= 5 && task[0] == "--process" && task[3] == "--block" && task[4].getIntValue() > 0)
     {
         HostTasks::Sound sound;
         for (int i = 5; i + 1 < task.size(); i += 2)
         {
-            const juce::File file (task[i + 1]);
             if (task[i] == "--vstpreset")
-                sound.vstPreset = file;
+                sound.vstPreset = file (task[i + 1]);
             else if (task[i] == "--restore")
-                sound.restoredState = file;
+                sound.restoredState = file (task[i + 1]);
             else if (task[i] == "--save")
-                sound.savedState = file;
+                sound.savedState = file (task[i + 1]);
             else
                 return usage();
         }
         if (task.size() % 2 == 0 || (sound.vstPreset != juce::File() && sound.restoredState != juce::File()))
             return usage();
-        return tasks.process (juce::File (task[1]), juce::File (task[2]), task[4].getIntValue(), sound);
+        return tasks.process (file (task[1]), file (task[2]), task[4].getIntValue(), sound);
     }
     return usage();
 }
