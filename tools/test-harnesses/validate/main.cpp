@@ -3,7 +3,8 @@
 // automation, state, the editor, threads, real-time allocation, many instances.
 //
 // Usage: morvek-validate --vst3 BUNDLE_OR_BINARY | --lv2 URI --lv2-bundle BUNDLE
-// Prints one line per check and "N passed, N failed"; exits non-zero on a failure.
+// Prints one line per check and "N passed, N failed" (and ", N skipped" for the
+// checks this system cannot make); exits non-zero on a failure.
 #include "ValidatorPlatform.h"
 #include "plugin/PluginProcessor.h"
 
