@@ -6,8 +6,9 @@
 //   PLUG-IN: --vst3 BUNDLE_OR_BINARY | --vst3-in FOLDER (the one module a recursive
 //            scan of the folder finds, as a host scans its VST3 folders) |
 //            --lv2 URI --lv2-bundle BUNDLE
-// With no task, prints one line per check and "N passed, N failed"; exits
-// non-zero on a failure. A task instead (HostTasks.h):
+// With no task, prints one line per check and "N passed, N failed" (and ", N
+// skipped" for the checks this system cannot make); exits non-zero on a
+// failure. A task instead (HostTasks.h):
 //   --list-parameters
 //   --process IN.wav OUT.wav --block N [--vstpreset FILE | --restore STATE] [--save STATE]
 //   --show-editor CLOSE_WHEN_THIS_FILE_EXISTS
