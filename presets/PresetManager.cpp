@@ -233,7 +233,6 @@ void setNamedParameters (juce::AudioProcessorValueTreeState& apvts, const juce::
     for (const auto& spec : kParameterTable)
         if (spec.absentFromOlderPresets && ! namesParameter (values, spec.id))
             setParameter (spec.id, spec.defaultValue);
-
 }
 
 // Every parameter takes what the framework's restore would give it: the value
