@@ -403,7 +403,7 @@ protected:
     float value (const char* id) { return processor.apvts.getRawParameterValue (id)->load(); }
 
     // A click as the mouse makes it, which arrives through the message queue.
-    void click (SyncToggle& toggle, const char* switchId)
+    void click (ParameterToggle& toggle, const char* switchId)
     {
         const float before = value (switchId);
         toggle.triggerClick();

@@ -202,6 +202,8 @@ TEST_F (KeyboardTest, TabRunsThroughEveryControlInReadingOrderAndRoundAgain)
         if (auto* toggle = editor->getSyncToggle (i))
             expected.insert (toggle);
     }
+    ASSERT_NE (editor->getOnSwitch(), nullptr);
+    expected.insert (editor->getOnSwitch());
 
     auto* constrainer = editor->getConstrainer();
     for (const int width : { constrainer->getMinimumWidth(), 1152, constrainer->getMaximumWidth() })

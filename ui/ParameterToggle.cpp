@@ -1,6 +1,7 @@
-#include "SyncToggle.h"
+#include "ParameterToggle.h"
 
-SyncToggle::SyncToggle (juce::RangedAudioParameter& switchParameter, std::function<void (bool)> onSwitch)
+ParameterToggle::ParameterToggle (juce::RangedAudioParameter& switchParameter, const juce::String& description,
+                                  std::function<void (bool)> onSwitch)
     : juce::Button (switchParameter.getName (64)),
       on (switchParameter.getValue() >= 0.5f),
       buttonAttachment (switchParameter, *this),
@@ -12,5 +13,5 @@ SyncToggle::SyncToggle (juce::RangedAudioParameter& switchParameter, std::functi
     setClickingTogglesState (true);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
     setTitle (switchParameter.getName (64));
-    setDescription ("Locks the control beside it to the song's tempo, in note lengths");
+    setDescription (description);
 }
