@@ -5,6 +5,7 @@
 #include "ui/PluginEditor.h"
 #include "tools/test-harnesses/validate/LenientXErrorHandler.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -350,6 +351,92 @@ TEST_F (KeyboardWindowTest, InAWindowTheFocusStartsOnTheFirstControlAndLearnWork
     EXPECT_EQ (processor.midiLearn.getLearnState(), MidiLearnManager::idle);
     EXPECT_TRUE (depth.hasKeyboardFocus (false));
     EXPECT_EQ (processor.midiLearn.getMappings().size(), 1u);
+}
+// The mouse on a control, as the window system delivers it: a gesture begins
+// with the first change, so a click that moves nothing tells the host
+// nothing, a double-click to the default (two clicks, then the return) is one
+// gesture, and a drag is one however far it goes.
+TEST_F (KeyboardWindowTest, AClickThatMovesNothingIsNoGestureADoubleClickOrADragIsOne)
+{
+    ASSERT_TRUE (waitFor ([&] { return editor->isShowing(); }));
+    auto& mix = slider ("mix");
+    auto* peer = editor->getPeer();
+    const auto centre = editor->getLocalPoint (&mix, mix.getLocalBounds().getCentre()).toFloat();
+    auto time = juce::Time::currentTimeMillis();
+    const auto mouse = [&] (juce::Point<float> at, bool down) {
+        time += 40;
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at,
+                                down ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys(),
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
+    };
+    const auto click = [&] (juce::Point<float> at) {
+        mouse (at, true);
+        mouse (at, false);
+    };
+
+    set ("mix", 30.0f);
+    {
+        HostLog log (processor);
+        click (centre);
+        EXPECT_TRUE (log.events.empty()) << log.events.front();
+        time += 1000;   // the next click is no double-click with this one
+    }
+    {
+        HostLog log (processor);
+        click (centre);
+        click (centre);
+        EXPECT_EQ (value ("mix"), 100.0f);
+        EXPECT_EQ (log.events, oneGesture ("mix"));
+        time += 1000;
+    }
+    {
+        HostLog log (processor);
+        mouse (centre, true);
+        for (const float dx : { -20.0f, -60.0f, -90.0f })
+            mouse (centre.translated (dx, 0.0f), true);
+        mouse (centre.translated (-90.0f, 0.0f), false);
+        EXPECT_LT (value ("mix"), 100.0f);
+        ASSERT_GE (log.events.size(), 3u);
+        EXPECT_EQ (log.events.front(), "begin mix");
+        EXPECT_EQ (log.events.back(), "end mix");
+        EXPECT_EQ (std::count (log.events.begin(), log.events.end(), "begin mix"), 1);
+        EXPECT_EQ (std::count (log.events.begin(), log.events.end(), "end mix"), 1);
+    }
+}
+
+// Enter flips the On switch, one gesture; while MIDI learn waits for a
+// control, Enter on a switch picks it instead, leaving it as it is.
+TEST_F (KeyboardWindowTest, EnterFlipsTheOnSwitchAndPicksItWhileLearning)
+{
+    auto* onSwitch = editor->getOnSwitch();
+    ASSERT_NE (onSwitch, nullptr);
+    auto* peer = editor->getPeer();
+    onSwitch->grabKeyboardFocus();
+    ASSERT_TRUE (waitFor ([&] { return onSwitch->hasKeyboardFocus (false); }));
+    for (const float expected : { 0.0f, 1.0f })
+    {
+        HostLog log (processor);
+        peer->handleKeyPress (Key (Key::returnKey));
+        EXPECT_TRUE (waitFor ([&] { return value ("on") == expected; })) << expected;
+        EXPECT_EQ (log.events, oneGesture ("on")) << expected;
+    }
+
+    for (auto* toggle : { onSwitch, editor->getSyncToggle (controlOf ("lfoRate")) })
+    {
+        const auto id = juce::String (toggle == onSwitch ? "on" : "lfoSync");
+        const float before = value (id.toRawUTF8());
+        editor->startMidiLearn();
+        sendController (0xB0, 30, 64);
+        ASSERT_TRUE (waitFor ([&] { return processor.midiLearn.getLearnState() == MidiLearnManager::capturedController; }));
+        toggle->grabKeyboardFocus();
+        peer->handleKeyPress (Key (Key::returnKey));
+        ASSERT_TRUE (waitFor ([&] { return processor.midiLearn.getLearnState() == MidiLearnManager::assigned; })) << id;
+        EXPECT_EQ (processor.midiLearn.getLastLearnedParamId(), id);
+        peer->handleKeyPress (Key (Key::returnKey));
+        // The overlay goes through the message queue, after any click the first Enter would have queued.
+        ASSERT_TRUE (waitFor ([&] { return editor->getMidiLearnOverlay() == nullptr; })) << id;
+        EXPECT_EQ (value (id.toRawUTF8()), before) << id << " was flipped as it was picked";
+    }
 }
 } // namespace
 

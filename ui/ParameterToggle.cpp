@@ -15,3 +15,10 @@ ParameterToggle::ParameterToggle (juce::RangedAudioParameter& switchParameter, c
     setTitle (switchParameter.getName (64));
     setDescription (description);
 }
+
+bool ParameterToggle::keyPressed (const juce::KeyPress& key)
+{
+    if (key == juce::KeyPress::returnKey && leavesReturnToWindow != nullptr && leavesReturnToWindow())
+        return false;
+    return juce::Button::keyPressed (key);
+}

@@ -19,6 +19,10 @@ public:
     // button, whose own attachment may hear of a change later.
     bool isOn() const noexcept { return on; }
 
+    bool keyPressed (const juce::KeyPress&) override;
+    // True while Enter is the window's and not the switch's (MIDI learn picks the switch with it).
+    std::function<bool()> leavesReturnToWindow;
+
 private:
     void paintButton (juce::Graphics&, bool, bool) override {}
 

@@ -104,6 +104,8 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::initializeControls()
     horizontalLookAndFeel = std::make_unique<TransparentHorizontalSliderLAF>();
     customFont = juce::Font (juce::Typeface::createSystemTypefaceFor (BinaryData::DMSansRegular_ttf, BinaryData::DMSansRegular_ttfSize));
 
+    // Enter picks a control, rather than working it, while MIDI learn waits for one.
+    const std::function<bool()> whileLearning = [this] { return midiLearnOverlay != nullptr; };
     const auto& specs = getSliderSpecs();
     for (int i = 0; i < numControls; ++i)
     {
@@ -123,9 +125,9 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::initializeControls()
         slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
         slider.setMouseCursor (juce::MouseCursor::PointingHandCursor);
         slider.addListener (this);
-        // Enter types a value, except while MIDI learn waits for a control to be picked.
-        slider.onReturnKey = [this, i] {
-            if (midiLearnOverlay != nullptr)
+        // Enter types a value.
+        slider.onReturnKey = [this, i, whileLearning] {
+            if (whileLearning())
                 return false;
             valueLabels[(size_t) i].showEditor();
             return true;
@@ -165,6 +167,7 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::initializeControls()
             };
             syncToggles[index] = std::make_unique<ParameterToggle> (*switchParameter, "Locks the control beside it to the song's tempo, in note lengths",
                                                                     onSync);
+            syncToggles[index]->leavesReturnToWindow = whileLearning;
             addAndMakeVisible (*syncToggles[index]);
         }
         attachControl ((size_t) i, syncToggles[(size_t) i] != nullptr && syncToggles[(size_t) i]->isOn());
@@ -176,6 +179,7 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::initializeControls()
             if (const auto area = areaInPicture (getOnSwitchSpec().bounds, getWidth(), getHeight()); ! area.isEmpty())
                 repaint (area);
         });
+        onSwitch->leavesReturnToWindow = whileLearning;
         addAndMakeVisible (*onSwitch);
     }
 
