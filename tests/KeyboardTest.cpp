@@ -175,7 +175,7 @@ TEST_F (KeyboardTest, ASyncedControlStepsItsDivisionAndThenItsRateAgain)
     pressInTurn ("lfoRate", "lfoDivision", { { Key::downKey, 6.0f } });
 }
 
-// Enter opens the control's value for typing; what is typed is one gesture.
+// Enter opens the control's value for typing; what is typed is one gesture, if it changes the value.
 TEST_F (KeyboardTest, EnterOnAControlTypesItsValue)
 {
     const int index = controlOf ("depth");
@@ -187,6 +187,14 @@ TEST_F (KeyboardTest, EnterOnAControlTypesItsValue)
     label.hideEditor (false);
     EXPECT_EQ (value ("depth"), 42.0f);
     EXPECT_EQ (log.events, oneGesture ("depth"));
+    EXPECT_EQ (label.getText(), juce::String ("42.0 %"));
+
+    // The value it has, typed again, tells the host nothing.
+    log.events.clear();
+    ASSERT_TRUE (editor->getSlider (index).keyPressed (Key (Key::returnKey)));
+    label.getCurrentTextEditor()->setText ("42", false);
+    label.hideEditor (false);
+    EXPECT_TRUE (log.events.empty()) << log.events.front();
     EXPECT_EQ (label.getText(), juce::String ("42.0 %"));
 }
 

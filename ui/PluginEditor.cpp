@@ -204,9 +204,9 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::applyLabelEdit (int index)
         return;
     auto& label = valueLabels[(size_t) index];
     const auto text = label.getText();
-    if (text.isNotEmpty())
+    // A value typed as it stands changes nothing, and is no gesture.
+    if (const float value = parameter->getValueForText (text); text.isNotEmpty() && value != parameter->getValue())
     {
-        const float value = parameter->getValueForText (text);
         parameter->beginChangeGesture();
         parameter->setValue (value);
         parameter->sendValueChangedMessageToListeners (value);

@@ -144,7 +144,9 @@ void drawSwitch (juce::Graphics& g, juce::Rectangle<float> bounds, const Printed
     const auto ink = onPalePanel ? palette::ink : palette::foam;
     if (on)
     {
-        g.setGradientFill (juce::ColourGradient (palette::aqua, 0.0f, pill.getY(), palette::shallowWater, 0.0f, pill.getBottom(), false));
+        // Light enough at its foot for the dark caption to stand out of it.
+        const auto foot = palette::aqua.interpolatedWith (palette::shallowWater, 0.35f);
+        g.setGradientFill (juce::ColourGradient (palette::aqua, 0.0f, pill.getY(), foot, 0.0f, pill.getBottom(), false));
         g.fillRoundedRectangle (pill, corner);
     }
     g.setColour (on ? palette::ink : ink.withAlpha (0.55f));
