@@ -291,6 +291,18 @@ TEST_F (PresetManagerTest, TheStateKeepsTheNameOfTheCurrentUserPreset)
     EXPECT_EQ (reopenedName(), juce::String ("Default"));
 }
 
+// Whether another thread could take the state lock at this moment.
+bool stateLockIsFree (QMMorvekUnderwaterEffectAudioProcessor& processor)
+{
+    bool free = false;
+    std::thread ([&] {
+        free = processor.stateLock.tryEnter();
+        if (free)
+            processor.stateLock.exit();
+    }).join();
+    return free;
+}
+
 juce::String savedDocument (juce::AudioProcessor& processor)
 {
     juce::MemoryBlock state;
@@ -312,13 +324,7 @@ TEST_F (PresetManagerTest, TheHostHearsOfAPresetAfterTheStateLockIsReleased)
         void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override
         {
             ++notifications;
-            bool lockFree = false;
-            std::thread ([&] {
-                lockFree = processor.stateLock.tryEnter();
-                if (lockFree)
-                    processor.stateLock.exit();
-            }).join();
-            if (! lockFree)
+            if (! stateLockIsFree (processor))
                 ++underLock;
             savesMeanwhile.push_back (savedDocument (processor));
         }
@@ -372,13 +378,7 @@ struct EditRecorder final : juce::AudioProcessorListener
 
     void record (int index, const char* what)
     {
-        bool lockFree = false;
-        std::thread ([&] {
-            lockFree = processor.stateLock.tryEnter();
-            if (lockFree)
-                processor.stateLock.exit();
-        }).join();
-        events[index] += lockFree ? what : juce::String (what) + "!";
+        events[index] += stateLockIsFree (processor) ? what : juce::String (what) + "!";
         order += what;
     }
 

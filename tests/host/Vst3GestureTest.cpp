@@ -6,6 +6,7 @@
 #include "plugin/PluginProcessor.h"
 #include "ui/ControlTable.h"
 #include "ui/TaskbarComponent.h"
+#include "HostedVst3.h"
 #include "../TemporaryHome.h"
 #include "tools/test-harnesses/validate/LenientXErrorHandler.h"
 
@@ -23,16 +24,7 @@
 
 namespace
 {
-const juce::String vst3Bundle = juce::File (MORVEK_VST3_BINARY).getParentDirectory().getParentDirectory()
-                                    .getParentDirectory().getFullPathName();
-
-bool waitUntil (const std::function<bool()>& done)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
-    while (! done() && juce::Time::getMillisecondCounter() < deadline)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    return done();
-}
+const juce::String vst3Bundle = builtVst3Bundle();
 
 // The pointer and the keyboard of the display, as the X server has them from a
 // person. The keys go to the window that has the focus, the last one clicked.
@@ -72,19 +64,22 @@ public:
         XFlush (display);
     }
 
-    // Whether a window inside this one shows: the plug-in's, which the host's embeds.
-    bool showsAWindowInside (Window outer, int depth = 0) const
+    // Whether a window of another client shows inside this one: the plug-in's
+    // own, which the host's window embeds once the plug-in has made it.
+    bool showsAWindowOfAnotherClientInside (Window outer, Window searched = 0) const
     {
+        constexpr XID clientBits = ~(XID) 0x1fffff;   // the server's resource-ID base of each client
         Window root = 0, parent = 0, *children = nullptr;
         unsigned int count = 0;
-        if (XQueryTree (display, outer, &root, &parent, &children, &count) == 0)
+        if (XQueryTree (display, searched != 0 ? searched : outer, &root, &parent, &children, &count) == 0)
             return false;
         bool shown = false;
         for (unsigned int i = 0; i < count && ! shown; ++i)
         {
             XWindowAttributes attributes;
-            shown = (depth > 0 && XGetWindowAttributes (display, children[i], &attributes) != 0 && attributes.map_state == IsViewable)
-                    || showsAWindowInside (children[i], depth + 1);
+            shown = ((children[i] & clientBits) != (outer & clientBits) && XGetWindowAttributes (display, children[i], &attributes) != 0
+                     && attributes.map_state == IsViewable)
+                    || showsAWindowOfAnotherClientInside (outer, children[i]);
         }
         if (children != nullptr)
             XFree (children);
@@ -147,7 +142,7 @@ protected:
         window->setVisible (true);
         ASSERT_TRUE (waitUntil ([this] {
             return window->isShowing() && window->getWidth() > 0
-                && input.showsAWindowInside ((Window) (juce::pointer_sized_uint) window->getPeer()->getNativeHandle());
+                && input.showsAWindowOfAnotherClientInside ((Window) (juce::pointer_sized_uint) window->getPeer()->getNativeHandle());
         }));
     }
 
