@@ -292,7 +292,7 @@ TEST_F (KeyboardWindowTest, EachControlTellsAccessibilityItsNameValueAndRange)
     EXPECT_EQ (log.events, oneGesture ("depth"));
 }
 
-// A synced control reads out as its division; the switch and the bar's buttons have names too.
+// A synced control reads out as its division; the switches and the bar's buttons have names too.
 TEST_F (KeyboardWindowTest, ASyncedControlReadsOutItsDivisionAndEveryOtherControlIsNamed)
 {
     const int index = controlOf ("wavesRate");
@@ -307,6 +307,11 @@ TEST_F (KeyboardWindowTest, ASyncedControlReadsOutItsDivisionAndEveryOtherContro
     ASSERT_NE (toggle, nullptr);
     EXPECT_EQ (toggle->getAccessibilityHandler()->getTitle(), juce::String ("Waves Sync"));
     EXPECT_TRUE (toggle->getAccessibilityHandler()->getCurrentState().isChecked());
+    auto* onSwitch = editor->getOnSwitch();
+    ASSERT_NE (onSwitch, nullptr);
+    EXPECT_EQ (onSwitch->getAccessibilityHandler()->getTitle(), juce::String ("On"));
+    EXPECT_TRUE (onSwitch->getAccessibilityHandler()->getDescription().isNotEmpty());
+    EXPECT_TRUE (onSwitch->getAccessibilityHandler()->getCurrentState().isChecked());
     std::set<juce::String> titles;
     for (auto* button : editor->getTaskbar().getChildren())
     {
