@@ -212,7 +212,7 @@ void PresetManager::loadPresetFromXml (std::unique_ptr<juce::XmlElement> element
 
 void PresetManager::applyHostPreset (juce::ValueTree restored)
 {
-    applyValues (restored, Scope::wholeState, [] {});
+    applyValues (restored, Scope::wholeState, [] {}, Origin::host);
 }
 
 bool PresetManager::applyDocument (const juce::XmlElement& element, const std::function<void()>& alsoUnderLock)
@@ -233,6 +233,7 @@ struct ChangedParameter
 {
     juce::RangedAudioParameter* parameter;
     float before;   // the framework's copy of the value, which it compares a tree's value with
+    float normalisedBefore;   // as the host knows it
 };
 
 float heldValue (const juce::RangedAudioParameter& parameter)
@@ -264,9 +265,10 @@ void setNamedParameters (juce::AudioProcessorValueTreeState& apvts, const juce::
             // Text that is no number counts as 0, "nan" included; the range clamps and snaps it.
             const auto number = (double) value;
             const auto before = heldValue (*parameter);
+            const auto normalisedBefore = parameter->getValue();
             parameter->setValue (parameter->convertTo0to1 (std::isnan (number) ? 0.0f : (float) number));
             if (std::none_of (changed.begin(), changed.end(), [parameter] (const auto& c) { return c.parameter == parameter; }))
-                changed.push_back ({ parameter, before });
+                changed.push_back ({ parameter, before, normalisedBefore });
         }
     };
     for (int i = 0; i < values.getNumProperties(); ++i)
@@ -321,8 +323,9 @@ void setEveryParameter (juce::AudioProcessorValueTreeState& apvts, const juce::A
         const float wanted = child.isValid() ? (float) child.getProperty ("value", fallback) : fallback;
         if (wanted == before)
             continue;
+        const float normalisedBefore = parameter->getValue();
         parameter->setValue (parameter->convertTo0to1 (wanted));
-        changed.push_back ({ parameter, before });
+        changed.push_back ({ parameter, before, normalisedBefore });
         if (child.isValid() && heldValue (*parameter) != before && wanted != heldValue (*parameter))
             child.setProperty ("value", (double) heldValue (*parameter), nullptr);
     }
@@ -344,10 +347,10 @@ void setEveryParameter (juce::AudioProcessorValueTreeState& apvts, const juce::A
 
 // The values and what makes the preset current change together under the state
 // lock, so a host saving meanwhile sees all old or all new; the host hears of
-// the values only once the lock is released, since it may take a lock of its
-// own there while another of its threads waits for ours to save. What makes a
-// set current may also say which values count as its preset's.
-void PresetManager::applyValues (const juce::ValueTree& values, Scope scope, const std::function<void()>& alsoUnderLock)
+// the values, and of a user's gestures, only once the lock is released, since
+// it may take a lock of its own there while another of its threads waits for
+// ours to save. What makes a set current may also say which values count as its preset's.
+void PresetManager::applyValues (const juce::ValueTree& values, Scope scope, const std::function<void()>& alsoUnderLock, Origin origin)
 {
     std::vector<ChangedParameter> changed;
     auto state = values;
@@ -370,9 +373,22 @@ void PresetManager::applyValues (const juce::ValueTree& values, Scope scope, con
         processor.parametersAheadOfState = true;
     }
 
-    for (const auto& [parameter, before] : changed)
-        parameter->sendValueChangedMessageToListeners (parameter->getValue());
+    // A parameter the values name but leave where it was is told of as ever
+    // (what the host and the state hold stays as it was), but it is no part of
+    // the action: a gesture on it would write automation over its lane in a
+    // host that writes while a control is touched.
+    std::vector<juce::RangedAudioParameter*> moved;
+    if (origin == Origin::user)
+        for (const auto& each : changed)
+            if (each.parameter->getValue() != each.normalisedBefore)
+                moved.push_back (each.parameter);
+    for (auto* parameter : moved)
+        parameter->beginChangeGesture();
+    for (const auto& each : changed)
+        each.parameter->sendValueChangedMessageToListeners (each.parameter->getValue());
     processor.updateParameters();
+    for (auto* parameter : moved)
+        parameter->endChangeGesture();
 
     const juce::ScopedLock lock (processor.stateLock);
     if (scope == Scope::wholeState)

@@ -99,9 +99,16 @@ private:
     // does, or every parameter and the rest of the state, as a host's preset does.
     enum class Scope { namedParameters, wholeState };
 
+    // Who sets them. A user's action brackets each parameter it changes in one
+    // change gesture, begun before the first value and ended after the last,
+    // so that a host recording the plug-in's edits records the action as one
+    // step; a host applying its own preset is told of the values only.
+    enum class Origin { user, host };
+
     // A preset document's values, then whatever makes it current; false for a document that is no tree.
     bool applyDocument (const juce::XmlElement& element, const std::function<void()>& alsoUnderLock);
-    void applyValues (const juce::ValueTree& values, Scope scope, const std::function<void()>& alsoUnderLock);
+    void applyValues (const juce::ValueTree& values, Scope scope, const std::function<void()>& alsoUnderLock,
+                      Origin origin = Origin::user);
     // A user preset's name goes with the index, so that a restore shows it again.
     void storePresetIndexInState (int index, const juce::String& userPresetName);
     void makeUserFileCurrent (const juce::File& file);

@@ -7,6 +7,7 @@ set -euo pipefail
 linux_packages=(
   cmake g++ pkg-config ccache juce-modules-source patch
   libx11-dev                  # a plain Xlib host in the tests
+  libxtst-dev                 # a user's pointer and keys on the VST3's editor in the tests
   libjack-jackd2-dev          # the Standalone's JACK device (libjack is opened at run time)
   dpkg-dev file lintian desktop-file-utils man-db   # the Debian package: shlibdeps, and its checks
   strace                      # the package test sees which images the Standalone opens

@@ -1,5 +1,6 @@
 // Loads the built VST3 and LV2 bundles through JUCE's own plug-in hosting, as
 // a DAW would, rather than the classes they are made of.
+#include "HostedVst3.h"
 #include "plugin/PluginProcessor.h"
 #include "presets/PresetManager.h"
 #include "../HallAlone.h"
@@ -22,9 +23,7 @@ struct HostedFormat
     juce::String searchFolder;     // folder to scan first, or empty
 };
 
-// The VST3 bundle is two folders above its binary (Contents/x86_64-linux).
-const juce::String vst3Bundle = juce::File (MORVEK_VST3_BINARY).getParentDirectory().getParentDirectory()
-                                    .getParentDirectory().getFullPathName();
+const juce::String vst3Bundle = builtVst3Bundle();
 // JUCE's LV2 hosting ignores LV2_PATH: the folder holding the bundle is scanned explicitly.
 const juce::String lv2Folder = juce::File (MORVEK_LV2_BUNDLE).getParentDirectory().getFullPathName();
 
