@@ -180,6 +180,27 @@ protected:
         return {};
     }
 
+    // Shift+Tab from the bar's ◀ to the preset name, past every stop the bar lays out between them.
+    void backToThePresetName()
+    {
+        TaskbarComponent bar (mirror);
+        bar.setBounds (kPresetBarDesignBounds.toNearestInt());
+        int nameX = 0, previousX = 0;
+        for (auto* child : bar.getChildren())
+        {
+            if (child->getTitle() == "Preset")
+                nameX = child->getX();
+            if (child->getTitle() == "Previous Preset")
+                previousX = child->getX();
+        }
+        int stops = 1;
+        for (auto* child : bar.getChildren())
+            if (child->getX() > nameX && child->getX() < previousX && child->getWantsKeyboardFocus())
+                ++stops;
+        for (int i = 0; i < stops; ++i)
+            input.press (XK_Tab, true);
+    }
+
     juce::Point<int> control (const char* parameterId) const
     {
         for (const auto& spec : getSliderSpecs())
@@ -268,7 +289,7 @@ TEST_F (Vst3GestureTest, EachActionIsOneGesturePerParameterItChanges)
         { "the next arrow again", [this] { input.click (barButton ("Next Preset")); }, [&] { presets.loadFactoryPreset (1); } },
         { "the previous arrow", [this] { input.click (barButton ("Previous Preset")); }, [&] { presets.loadFactoryPreset (0); } },
         { "the list, a step down from the preset's name, reached by Shift+Tab",
-          [this] { input.press (XK_Tab, true); input.press (XK_Tab, true); input.press (XK_Down); },
+          [this] { backToThePresetName(); input.press (XK_Down); },
           [&] { presets.loadFactoryPreset (1); } },
         { "the browser, opened from the name by Enter, trying the preset after it",
           [this] { input.press (XK_Return); input.press (XK_Down); },
@@ -281,11 +302,16 @@ TEST_F (Vst3GestureTest, EachActionIsOneGesturePerParameterItChanges)
         { "the previous arrow, to the default sound", [this] { input.click (barButton ("Previous Preset")); },
           [&] { presets.loadDefaultPreset(); } },
         { "the browser, a user preset (the last entry, Up from none) kept",
-          [this] { input.press (XK_Tab, true); input.press (XK_Tab, true); input.press (XK_Return); input.press (XK_Up); input.press (XK_Return); },
+          [this] { backToThePresetName(); input.press (XK_Return); input.press (XK_Up); input.press (XK_Return); },
           [&] { ASSERT_TRUE (presets.loadUserPreset (userPreset)); } },
         { "a double-click on Mix, to its default", [this] { input.click (control ("mix"), 2); }, [&] { defaultOf ("mix"); } },
         { "the previous arrow, from a user preset to the default sound", [this] { input.click (barButton ("Previous Preset")); },
           [&] { presets.loadDefaultPreset(); } },
+        { "the next arrow, once the sound is copied to the other (which moves no parameter)",
+          [this] { input.click (barButton ("Copy A to B")); input.click (barButton ("Next Preset")); },
+          [&] { presets.copySoundToOther(); presets.loadFactoryPreset (0); } },
+        { "the sound switch, to the other sound", [this] { input.click (barButton ("Sound A/B")); }, [&] { presets.switchSound(); } },
+        { "the sound switch, back to the first", [this] { input.click (barButton ("Sound A/B")); }, [&] { presets.switchSound(); } },
     };
     for (const auto& step : steps)
     {
