@@ -78,6 +78,9 @@ struct ParameterSpec
     // Presets older than the parameter (every factory preset) do not name it; such
     // a preset gives it its default, the sound the preset was made with.
     bool absentFromOlderPresets = false;
+    // While the user's lock is on, presets and the other of the two sounds leave
+    // it as it is: on a send or an insert, its level belongs to the user.
+    bool keptByLock = false;
 
     constexpr bool isWholeNumber() const { return text == ValueText::onOff || text == ValueText::choice; }
 
@@ -103,7 +106,7 @@ constexpr std::array<ParameterSpec, count> tableOf (const ParameterSpec (&rows)[
 inline constexpr auto kParameterTable = tableOf ({
     { "on", "On", 0, 1, 1, 1, 1, ValueText::onOff, std::nullopt, 12, {} },
     { "input", "Input", -24, 24, 0.01f, 1, 0, ValueText::gain, std::nullopt, 20, {} },
-    { "mix", "Mix", 0, 100, 0.01f, 1, 100, ValueText::percent, std::nullopt, 20, {} },
+    { "mix", "Mix", 0, 100, 0.01f, 1, 100, ValueText::percent, std::nullopt, 20, {}, sameUnit, std::nullopt, false, true },
     { "output", "Output", -24, 24, 0.01f, 1, 0, ValueText::gain, std::nullopt, 20, {} },
     { "wavesMode", "Waves Mode", 0, 3, 1, 1, 2, ValueText::choice, EngineSetting::wavesMode, 20,
       { "Deep", "Low", "Medium", "Light" } },

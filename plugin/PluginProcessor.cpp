@@ -434,30 +434,28 @@ void QMMorvekUnderwaterEffectAudioProcessor::setStateInformation (const void* da
 
     // The framework passes "nan" on to the parameter, from any child that
     // carries a parameter's "id" whatever its tag; such a value is dropped,
-    // so the parameter takes its default like a missing one. Other
+    // so the parameter takes its default like a missing one. The sound
+    // waiting names no parameter by "id": the framework would take it for
+    // that parameter's element, which a switch of sounds then removes. Other
     // children are carried along untouched.
     auto restored = juce::ValueTree::fromXml (*xml);
     for (auto child : restored)
+    {
+        if (child.hasType (otherSoundType))
+            child.removeProperty ("id", nullptr);
         if (apvts.getParameter (child.getProperty ("id").toString()) != nullptr
             && std::isnan ((double) child.getProperty ("value")))
             child.removeProperty ("value", nullptr);
+    }
 
-    // A host's preset keeps the instance's mappings, which a project's state
-    // would replace; the mark goes, so the next save is an ordinary state.
+    // A host's preset sets the sound playing and keeps the rest of the
+    // instance (mappings, window size, lock, the other sound), which a
+    // project's state would replace; the mark goes, so the next save is an ordinary state.
     const bool isHostPreset = restored.hasProperty (hostPresetKey);
     restored.removeProperty (hostPresetKey, nullptr);
 
     if (isHostPreset)
-    {
-        {
-            const juce::ScopedLock lock (stateLock);
-            if (apvts.state.hasProperty (editorSizeKey))
-                restored.setProperty (editorSizeKey, apvts.state.getProperty (editorSizeKey), nullptr);
-            else
-                restored.removeProperty (editorSizeKey, nullptr);
-        }
         presets.applyHostPreset (restored);
-    }
     else
     {
         const juce::ScopedLock lock (stateLock);
@@ -465,7 +463,7 @@ void QMMorvekUnderwaterEffectAudioProcessor::setStateInformation (const void* da
         updateParameters();
         midiLearn.loadFromState (apvts.state);
         midiLearn.rebuildAtomicTable();
-        presets.rememberPresetValues();
+        presets.rememberRestoredSounds();
     }
     ++stateRestoreCount;
 }

@@ -78,6 +78,17 @@ public:
     // the state; a host's preset leaves it as it is, and user presets go without it.
     static constexpr const char* editorSizeKey = "editorSize";
 
+    // The user's lock on the parameters presets leave alone (the table's
+    // `keptByLock`): in the state only while it is on, so that a state that
+    // never had it saves as before. Host presets keep the instance's; user presets go without it.
+    static constexpr const char* mixLockKey = "mixLock";
+
+    // The instance's two sounds, A and B: "B" while B plays (absent while A
+    // plays), and the one not playing as a child of this type. Neither is there
+    // until B is first used. Host presets keep the instance's; user presets go without them.
+    static constexpr const char* activeSoundKey = "activeSound";
+    static constexpr const char* otherSoundType = "OTHER_SOUND";
+
     SongFollower song;   // before the parameters, whose texts read its tempo
     juce::AudioProcessorValueTreeState apvts;
     MorvekUnderwaterEffect engine;

@@ -15,6 +15,44 @@ namespace
 const juce::Identifier presetIndexKey { "presetIndex" };
 const juce::Identifier presetNameKey { "presetName" };
 const juce::Identifier paramType { "PARAM" };
+const juce::Identifier otherSoundType { QMMorvekUnderwaterEffectAudioProcessor::otherSoundType };
+
+// What a state keeps for the instance rather than for the sound playing: a
+// host's preset leaves them as the instance has them, and user presets go without them.
+const juce::Identifier instanceKeys[] { QMMorvekUnderwaterEffectAudioProcessor::editorSizeKey,
+                                        QMMorvekUnderwaterEffectAudioProcessor::mixLockKey,
+                                        QMMorvekUnderwaterEffectAudioProcessor::activeSoundKey };
+
+void removeWaitingSounds (juce::ValueTree& state)
+{
+    for (int i = state.getNumChildren(); --i >= 0;)
+        if (state.getChild (i).hasType (otherSoundType))
+            state.removeChild (i, nullptr);
+}
+
+void removeInstanceSettings (juce::ValueTree& state)
+{
+    for (const auto& key : instanceKeys)
+        state.removeProperty (key, nullptr);
+    removeWaitingSounds (state);
+}
+
+void copyInstanceSettings (const juce::ValueTree& from, juce::ValueTree& into)
+{
+    removeInstanceSettings (into);
+    for (const auto& key : instanceKeys)
+        if (from.hasProperty (key))
+            into.setProperty (key, from.getProperty (key), nullptr);
+    for (const auto& child : from)
+        if (child.hasType (otherSoundType))
+            into.appendChild (child.createCopy(), nullptr);
+}
+
+bool keptByLock (const juce::String& parameterID)
+{
+    return std::any_of (kParameterTable.begin(), kParameterTable.end(),
+                        [&parameterID] (const ParameterSpec& spec) { return spec.keptByLock && parameterID == spec.id; });
+}
 
 // Outside text must have passed the gate before it became a String.
 std::unique_ptr<juce::XmlElement> parsePresetDocument (const juce::String& text, const juce::String& rootType)
@@ -43,6 +81,13 @@ void PresetManager::rememberPresetValues()
     presetValues.resize ((size_t) parameters.size());
     for (int i = 0; i < parameters.size(); ++i)
         presetValues[(size_t) i] = parameters[i]->getValue();
+}
+
+void PresetManager::rememberRestoredSounds()
+{
+    const juce::ScopedLock lock (processor.stateLock);
+    rememberPresetValues();
+    waitingPresetValues.clear();
 }
 
 bool PresetManager::soundDiffersFromPreset() const
@@ -167,7 +212,7 @@ void PresetManager::loadPresetFromXml (std::unique_ptr<juce::XmlElement> element
 
 void PresetManager::applyHostPreset (juce::ValueTree restored)
 {
-    applyValues (restored, Scope::wholeState, [] {});
+    applyValues (restored, Scope::wholeState, [] {}, Origin::host);
 }
 
 bool PresetManager::applyDocument (const juce::XmlElement& element, const std::function<void()>& alsoUnderLock)
@@ -181,10 +226,14 @@ bool PresetManager::applyDocument (const juce::XmlElement& element, const std::f
 
 namespace
 {
+// Whether a parameter keeps its value through the set being applied.
+using Keeps = std::function<bool (const juce::String& parameterID)>;
+
 struct ChangedParameter
 {
     juce::RangedAudioParameter* parameter;
     float before;   // the framework's copy of the value, which it compares a tree's value with
+    float normalisedBefore;   // as the host knows it
 };
 
 float heldValue (const juce::RangedAudioParameter& parameter)
@@ -205,17 +254,21 @@ bool namesParameter (const juce::ValueTree& values, const char* id)
 // Root attributes first, then "PARAM" children, so a child wins over an
 // attribute; parameters the document does not name keep their values, but for
 // those older presets lack, which take their defaults.
-void setNamedParameters (juce::AudioProcessorValueTreeState& apvts, const juce::ValueTree& values, std::vector<ChangedParameter>& changed)
+void setNamedParameters (juce::AudioProcessorValueTreeState& apvts, const juce::ValueTree& values, const Keeps& keeps,
+                         std::vector<ChangedParameter>& changed)
 {
-    const auto setParameter = [&apvts, &changed] (const juce::String& parameterID, const juce::var& value) {
+    const auto setParameter = [&apvts, &keeps, &changed] (const juce::String& parameterID, const juce::var& value) {
+        if (keeps (parameterID))
+            return;
         if (auto* parameter = apvts.getParameter (parameterID))
         {
             // Text that is no number counts as 0, "nan" included; the range clamps and snaps it.
             const auto number = (double) value;
             const auto before = heldValue (*parameter);
+            const auto normalisedBefore = parameter->getValue();
             parameter->setValue (parameter->convertTo0to1 (std::isnan (number) ? 0.0f : (float) number));
             if (std::none_of (changed.begin(), changed.end(), [parameter] (const auto& c) { return c.parameter == parameter; }))
-                changed.push_back ({ parameter, before });
+                changed.push_back ({ parameter, before, normalisedBefore });
         }
     };
     for (int i = 0; i < values.getNumProperties(); ++i)
@@ -241,8 +294,9 @@ void setNamedParameters (juce::AudioProcessorValueTreeState& apvts, const juce::
 // with it changes no value and tells no one. A text naming the value a
 // parameter already holds, but not as it holds it, stays as the framework
 // keeps it: replacing the tree tells the host once more of a value it has.
+// A parameter kept stands in the tree at the value it holds.
 void setEveryParameter (juce::AudioProcessorValueTreeState& apvts, const juce::Array<juce::AudioProcessorParameter*>& parameters,
-                        juce::ValueTree& state, std::vector<ChangedParameter>& changed)
+                        juce::ValueTree& state, const Keeps& keeps, std::vector<ChangedParameter>& changed)
 {
     std::vector<std::pair<juce::String, juce::RangedAudioParameter*>> lacking;
     for (auto* each : parameters)
@@ -258,13 +312,20 @@ void setEveryParameter (juce::AudioProcessorValueTreeState& apvts, const juce::A
         if (! child.isValid())
             lacking.emplace_back (id, parameter);
 
+        const float before = apvts.getRawParameterValue (id)->load();
+        if (keeps (id))
+        {
+            if (child.isValid())
+                child.setProperty ("value", (double) before, nullptr);
+            continue;
+        }
         const float fallback = parameter->convertFrom0to1 (parameter->getDefaultValue());
         const float wanted = child.isValid() ? (float) child.getProperty ("value", fallback) : fallback;
-        const float before = apvts.getRawParameterValue (id)->load();
         if (wanted == before)
             continue;
+        const float normalisedBefore = parameter->getValue();
         parameter->setValue (parameter->convertTo0to1 (wanted));
-        changed.push_back ({ parameter, before });
+        changed.push_back ({ parameter, before, normalisedBefore });
         if (child.isValid() && heldValue (*parameter) != before && wanted != heldValue (*parameter))
             child.setProperty ("value", (double) heldValue (*parameter), nullptr);
     }
@@ -275,7 +336,9 @@ void setEveryParameter (juce::AudioProcessorValueTreeState& apvts, const juce::A
         juce::ValueTree child (paramType);
         child.setProperty ("id", id, nullptr);
         const auto was = std::find_if (changed.begin(), changed.end(), [parameter = parameter] (const auto& c) { return c.parameter == parameter; });
-        if (was != changed.end() && heldValue (*parameter) != was->before)
+        if (keeps (id))
+            child.setProperty ("value", (double) apvts.getRawParameterValue (id)->load(), nullptr);
+        else if (was != changed.end() && heldValue (*parameter) != was->before)
             child.setProperty ("value", (double) heldValue (*parameter), nullptr);
         state.appendChild (child, nullptr);
     }
@@ -284,37 +347,54 @@ void setEveryParameter (juce::AudioProcessorValueTreeState& apvts, const juce::A
 
 // The values and what makes the preset current change together under the state
 // lock, so a host saving meanwhile sees all old or all new; the host hears of
-// the values only once the lock is released, since it may take a lock of its
-// own there while another of its threads waits for ours to save.
-void PresetManager::applyValues (const juce::ValueTree& values, Scope scope, const std::function<void()>& alsoUnderLock)
+// the values, and of a user's gestures, only once the lock is released, since
+// it may take a lock of its own there while another of its threads waits for
+// ours to save. What makes a set current may also say which values count as its preset's.
+void PresetManager::applyValues (const juce::ValueTree& values, Scope scope, const std::function<void()>& alsoUnderLock, Origin origin)
 {
     std::vector<ChangedParameter> changed;
     auto state = values;
     {
         const juce::ScopedLock lock (processor.stateLock);
+        const Keeps keeps = [locked = isMixLocked()] (const juce::String& id) { return locked && keptByLock (id); };
         if (scope == Scope::wholeState)
         {
             MidiLearnManager::removeMappingsFrom (state);
-            setEveryParameter (processor.apvts, processor.getParameters(), state, changed);
+            copyInstanceSettings (processor.apvts.state, state);
+            setEveryParameter (processor.apvts, processor.getParameters(), state, keeps, changed);
             processor.stateBeingApplied = state;
         }
         else
         {
-            setNamedParameters (processor.apvts, values, changed);
+            setNamedParameters (processor.apvts, values, keeps, changed);
         }
-        alsoUnderLock();
         rememberPresetValues();
+        alsoUnderLock();
         processor.parametersAheadOfState = true;
     }
 
-    for (const auto& [parameter, before] : changed)
-        parameter->sendValueChangedMessageToListeners (parameter->getValue());
+    // A parameter the values name but leave where it was is told of as ever
+    // (what the host and the state hold stays as it was), but it is no part of
+    // the action: a gesture on it would write automation over its lane in a
+    // host that writes while a control is touched.
+    std::vector<juce::RangedAudioParameter*> moved;
+    if (origin == Origin::user)
+        for (const auto& each : changed)
+            if (each.parameter->getValue() != each.normalisedBefore)
+                moved.push_back (each.parameter);
+    for (auto* parameter : moved)
+        parameter->beginChangeGesture();
+    for (const auto& each : changed)
+        each.parameter->sendValueChangedMessageToListeners (each.parameter->getValue());
     processor.updateParameters();
+    for (auto* parameter : moved)
+        parameter->endChangeGesture();
 
     const juce::ScopedLock lock (processor.stateLock);
     if (scope == Scope::wholeState)
     {
-        // The mappings of this instant: the window may have changed them meanwhile.
+        // The mappings and settings of this instant: the window may have changed them meanwhile.
+        copyInstanceSettings (processor.apvts.state, state);
         state.appendChild (processor.midiLearn.createMappingsTree(), nullptr);
         processor.apvts.replaceState (state);
         processor.midiLearn.loadFromState (processor.apvts.state);
@@ -343,6 +423,107 @@ void PresetManager::restoreSound (const juce::ValueTree& sound)
     applyValues (sound, Scope::namedParameters, [this, index, name] { storePresetIndexInState (index, name); });
 }
 
+bool PresetManager::isMixLocked() const
+{
+    const juce::ScopedLock lock (processor.stateLock);
+    return processor.apvts.state.getProperty (QMMorvekUnderwaterEffectAudioProcessor::mixLockKey, false);
+}
+
+void PresetManager::setMixLocked (bool locked)
+{
+    const juce::ScopedLock lock (processor.stateLock);
+    auto& state = processor.apvts.state;
+    if (locked)
+        state.setProperty (QMMorvekUnderwaterEffectAudioProcessor::mixLockKey, true, nullptr);
+    else
+        state.removeProperty (QMMorvekUnderwaterEffectAudioProcessor::mixLockKey, nullptr);
+}
+
+PresetManager::Sound PresetManager::playingSound() const
+{
+    const juce::ScopedLock lock (processor.stateLock);
+    return processor.apvts.state.getProperty (QMMorvekUnderwaterEffectAudioProcessor::activeSoundKey).toString() == "B" ? Sound::b : Sound::a;
+}
+
+namespace
+{
+// Under the state lock: the sound waiting becomes this one, and the other plays.
+void storeWaitingSound (juce::ValueTree& state, const juce::ValueTree& waiting, PresetManager::Sound playing)
+{
+    removeWaitingSounds (state);
+    juce::ValueTree stored (otherSoundType);
+    stored.copyPropertiesFrom (waiting, nullptr);
+    state.appendChild (stored, nullptr);
+    if (playing == PresetManager::Sound::b)
+        state.setProperty (QMMorvekUnderwaterEffectAudioProcessor::activeSoundKey, "B", nullptr);
+    else
+        state.removeProperty (QMMorvekUnderwaterEffectAudioProcessor::activeSoundKey, nullptr);
+}
+} // namespace
+
+juce::ValueTree PresetManager::playableSound (const juce::ValueTree& stored) const
+{
+    juce::ValueTree sound ("SOUND");
+    sound.setProperty (presetIndexKey, stored.getProperty (presetIndexKey, -1), nullptr);
+    sound.setProperty (presetNameKey, stored.getProperty (presetNameKey).toString(), nullptr);
+    for (auto* parameter : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+        {
+            // Text that is no number counts as 0, as a restored state's does; the range clamps it.
+            const auto& value = stored.getProperty (ranged->getParameterID());
+            const double number = value.isVoid() ? std::nan ("") : (double) value;
+            sound.setProperty (ranged->getParameterID(),
+                               std::isnan (number) ? (double) ranged->convertFrom0to1 (ranged->getDefaultValue()) : number, nullptr);
+        }
+    return sound;
+}
+
+// The values, which sound plays and each sound's preset change together under
+// the state lock. What counts as the arriving sound's preset comes with it,
+// but for the parameters the lock kept, whose values are the user's.
+void PresetManager::switchSound()
+{
+    juce::ValueTree leaving, arriving;
+    std::vector<float> leavingPresetValues, arrivingPresetValues;
+    auto next = Sound::a;
+    {
+        const juce::ScopedLock lock (processor.stateLock);
+        leaving = captureSound();
+        juce::ValueTree stored;
+        for (const auto& child : processor.apvts.state)
+            if (child.hasType (otherSoundType))
+                stored = child;
+        arriving = stored.isValid() ? playableSound (stored) : leaving;
+        leavingPresetValues = presetValues;
+        arrivingPresetValues = stored.isValid() ? waitingPresetValues : presetValues;
+        next = playingSound() == Sound::a ? Sound::b : Sound::a;
+    }
+
+    const int index = arriving.getProperty (presetIndexKey, -1);
+    const auto name = arriving.getProperty (presetNameKey).toString();
+    applyValues (arriving, Scope::namedParameters, [this, index, name, leaving, next, leavingPresetValues, arrivingPresetValues] {
+        storePresetIndexInState (index, name);
+        storeWaitingSound (processor.apvts.state, leaving, next);
+        const auto& parameters = processor.getParameters();
+        const bool locked = isMixLocked();
+        if (arrivingPresetValues.size() == presetValues.size())
+            for (int i = 0; i < parameters.size(); ++i)
+            {
+                const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (parameters[i]);
+                if (ranged == nullptr || ! locked || ! keptByLock (ranged->getParameterID()))
+                    presetValues[(size_t) i] = arrivingPresetValues[(size_t) i];
+            }
+        waitingPresetValues = leavingPresetValues;
+    });
+}
+
+void PresetManager::copySoundToOther()
+{
+    const juce::ScopedLock lock (processor.stateLock);
+    storeWaitingSound (processor.apvts.state, captureSound(), playingSound());
+    waitingPresetValues = presetValues;
+}
+
 void PresetManager::storePresetIndexInState (int index, const juce::String& userPresetName)
 {
     const juce::ScopedLock lock (processor.stateLock);
@@ -362,7 +543,7 @@ bool PresetManager::saveUserPreset (const juce::File& chosenFile)
     auto state = processor.copyState();
     MidiLearnManager::removeMappingsFrom (state);   // mappings belong to the instance
     state.removeProperty (presetNameKey, nullptr);  // the file's own name names it
-    state.removeProperty (QMMorvekUnderwaterEffectAudioProcessor::editorSizeKey, nullptr);   // the instance's window, not the sound
+    removeInstanceSettings (state);   // the instance's window, lock and other sound are not the sound
     const auto xml = state.createXml();
     if (xml == nullptr)
         return false;

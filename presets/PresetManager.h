@@ -42,6 +42,23 @@ public:
     // to come back to after trying other presets.
     juce::ValueTree captureSound() const;
     void restoreSound (const juce::ValueTree& sound);
+
+    // While the lock is on, whatever applies a set of values (a preset of any
+    // kind, the browser's auditioning, a switch of sounds) leaves the
+    // parameters the table marks `keptByLock` as they are. Off for a new
+    // instance; saved with it. Any thread but the audio thread.
+    bool isMixLocked() const;
+    void setMixLocked (bool locked);
+
+    // Two complete sounds per instance: the one playing is the parameters and
+    // the current preset, the other waits in the state with its own preset.
+    // Until B is first used it is the sound playing. Presets of every kind set
+    // the sound playing only; the MIDI mappings belong to both.
+    enum class Sound { a, b };
+    Sound playingSound() const;
+    void switchSound();
+    // The sound playing becomes the other one too, its preset and edits included.
+    void copySoundToOther();
     bool saveUserPreset (const juce::File& chosenFile);
     bool loadUserPreset (const juce::File& chosenFile);
 
@@ -82,16 +99,30 @@ private:
     // does, or every parameter and the rest of the state, as a host's preset does.
     enum class Scope { namedParameters, wholeState };
 
+    // Who sets them. A user's action brackets each parameter it changes in one
+    // change gesture, begun before the first value and ended after the last,
+    // so that a host recording the plug-in's edits records the action as one
+    // step; a host applying its own preset is told of the values only.
+    enum class Origin { user, host };
+
     // A preset document's values, then whatever makes it current; false for a document that is no tree.
     bool applyDocument (const juce::XmlElement& element, const std::function<void()>& alsoUnderLock);
-    void applyValues (const juce::ValueTree& values, Scope scope, const std::function<void()>& alsoUnderLock);
+    void applyValues (const juce::ValueTree& values, Scope scope, const std::function<void()>& alsoUnderLock,
+                      Origin origin = Origin::user);
     // A user preset's name goes with the index, so that a restore shows it again.
     void storePresetIndexInState (int index, const juce::String& userPresetName);
     void makeUserFileCurrent (const juce::File& file);
     // Under the state lock: the parameters' values as a load or a restore has just set them.
     void rememberPresetValues();
+    // Under the state lock: after a restore, each sound's values count as its preset's.
+    void rememberRestoredSounds();
+    // A stored sound as a complete set of values: a parameter it lacks, or
+    // holds no number for, takes its default.
+    juce::ValueTree playableSound (const juce::ValueTree& stored) const;
 
     std::vector<float> presetValues;   // normalised, in the processor's parameter order; under the state lock
+    // The same for the sound waiting, whose own values count as its preset's while this is empty.
+    std::vector<float> waitingPresetValues;
 
     JUCE_DECLARE_NON_COPYABLE (PresetManager)
 };

@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-#include <sys/types.h>
+#include <cstdint>
 
 // A file as the file system knows it, whatever path names it: "./song.wav",
 // its absolute path and a symbolic link to it are one file. A file yet to be
@@ -16,7 +16,10 @@ public:
     bool operator< (const FileIdentity& other) const noexcept;
 
 private:
-    dev_t device = 0;
-    ino_t inode = 0;
+    // Fills in the device and the file's number on it; false when nothing is
+    // there. Defined for each system (linux/, windows/).
+    bool identify (const juce::File& existing);
+
+    std::uint64_t device = 0, fileNumber = 0;
     juce::String pathBelow;
 };

@@ -1,13 +1,8 @@
 #include "TemporaryFiles.h"
 
-#include <csignal>
-#include <cstdio>
 #include <mutex>
-#include <pthread.h>
 #include <set>
 #include <string>
-#include <thread>
-#include <unistd.h>
 
 namespace
 {
@@ -27,48 +22,14 @@ Register& theRegister()
     static auto* instance = new Register();   // never destroyed: the signal's thread may outlive main
     return *instance;
 }
+} // namespace
 
-// A signal the parent told us to ignore (nohup, a shell's background job) stays ignored.
-sigset_t terminationSignals()
+void TemporaryFiles::removeAllForGood()
 {
-    sigset_t signals;
-    sigemptyset (&signals);
-    for (const int signal : { SIGINT, SIGTERM })
-    {
-        struct sigaction current {};
-        if (sigaction (signal, nullptr, &current) == 0 && current.sa_handler != SIG_IGN)
-            sigaddset (&signals, signal);
-    }
-    return signals;
-}
-
-[[noreturn]] void removeAllAndDie (sigset_t signals)
-{
-    int signal = 0;
-    while (sigwait (&signals, &signal) != 0) {}
-
     auto& files = theRegister();
     files.lock.lock();
     for (const auto& path : files.paths)
-        ::unlink (path.c_str());
-
-    std::signal (signal, SIG_DFL);
-    sigset_t justThis;
-    sigemptyset (&justThis);
-    sigaddset (&justThis, signal);
-    pthread_sigmask (SIG_UNBLOCK, &justThis, nullptr);
-    raise (signal);
-    _exit (128 + signal);   // not reached: the default action ends the process
-}
-} // namespace
-
-void TemporaryFiles::removeOnTermination()
-{
-    const auto signals = terminationSignals();
-    if (sigismember (&signals, SIGINT) == 0 && sigismember (&signals, SIGTERM) == 0)
-        return;
-    pthread_sigmask (SIG_BLOCK, &signals, nullptr);
-    std::thread (removeAllAndDie, signals).detach();
+        juce::File (juce::String::fromUTF8 (path.c_str())).deleteFile();
 }
 
 std::unique_ptr<juce::FileOutputStream> TemporaryFiles::createBeside (const juce::File& target, juce::File& temporary)
@@ -90,7 +51,7 @@ bool TemporaryFiles::moveOver (const juce::File& temporary, const juce::File& ta
 {
     auto& files = theRegister();
     const std::scoped_lock locked (files.lock);
-    const bool moved = std::rename (temporary.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
+    const bool moved = replace (temporary, target);
     if (! moved)
         temporary.deleteFile();
     files.paths.erase (temporary.getFullPathName().toStdString());

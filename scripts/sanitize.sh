@@ -20,12 +20,13 @@ configure() {
 if [ "$which" = all ] || [ "$which" = asan ]; then
     configure build-asan address -DMORVEK_FUZZ_SECONDS=60
     # Plug-in bundles are shared libraries without the sanitizer runtime, which
-    # only a host executable brings: the thread tests of the bundles load them
-    # here, the other tests of the bundles in hosts run in the plain build.
+    # only a host executable brings: the thread tests and the gesture tests of
+    # the bundles load them here, the other tests of the bundles in hosts run in
+    # the plain build.
     # Everything else is built and run here.
     cmake --build "$root/build-asan" -j"${JOBS:-2}" --target \
         morvek_tests morvek_editor_tests morvek_realtime_tests morvek_render_tests morvek_survey_tests morvek_docs_tests \
-        morvek_lv2_thread_tests morvek_vst3_thread_tests \
+        morvek_lv2_thread_tests morvek_vst3_thread_tests morvek_vst3_gesture_tests \
         morvek-soak morvek-survey-presets \
         generate-console-curves generate-factory-presets generate-artwork generate-host-presets morvek_build_resources \
         morvek_fuzz_state morvek_fuzz_preset morvek_fuzz_catalogue morvek_fuzz_midi morvek_fuzz_audio

@@ -69,6 +69,22 @@ protected:
         });
     }
 
+    // A host's thread applying these states in turn and saving after each,
+    // 600 times, then stopping the other threads.
+    std::future<std::vector<juce::MemoryBlock>> startApplying (const std::vector<juce::MemoryBlock>& states)
+    {
+        return std::async (std::launch::async, [this, &states] {
+            std::vector<juce::MemoryBlock> saved (600);
+            for (size_t round = 0; round < saved.size(); ++round)
+            {
+                restore (states[round % states.size()]);
+                processor.getStateInformation (saved[round]);
+            }
+            stop = true;
+            return saved;
+        });
+    }
+
     static std::unique_ptr<juce::XmlElement> documentOf (const juce::MemoryBlock& block)
     {
         return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
@@ -253,16 +269,7 @@ TEST_F (ConcurrencyTest, AHostAppliesItsPresetsWhileMappingsAreLearnedAndCleared
     }
 
     auto audio = startAudioThread (true);
-    auto applying = std::async (std::launch::async, [this, &hostPresets] {
-        std::vector<juce::MemoryBlock> saved (600);
-        for (size_t round = 0; round < saved.size(); ++round)
-        {
-            restore (hostPresets[round % 2]);
-            processor.getStateInformation (saved[round]);
-        }
-        stop = true;
-        return saved;
-    });
+    auto applying = startApplying (hostPresets);
     for (int round = 0; ! stop; ++round)
         editAsTheWindowDoes (presets, round);
     for (const auto& block : applying.get())
@@ -311,6 +318,96 @@ TEST_F (ConcurrencyTest, EverySaveDuringPresetChangesHoldsOnePresetWhole)
         mixed += values != firstValues && values != secondValues ? 1 : 0;
     }
     EXPECT_EQ (mixed, 0);
+}
+
+// A switch of sounds is one instant too: each save holds one sound playing and
+// the other waiting, each whole, and says which plays.
+TEST_F (ConcurrencyTest, EverySaveDuringSwitchesOfSoundsHoldsBothSoundsWhole)
+{
+    auto& presets = processor.presets;
+    presets.loadFactoryPreset (0);
+    presets.switchSound();
+    presets.loadFactoryPreset (7);
+    std::map<juce::String, float> soundOf[2];   // A, B
+    for (int sound = 1; sound >= 0; --sound)
+    {
+        for (const auto& spec : kParameterTable)
+            soundOf[sound][spec.id] = processor.apvts.getRawParameterValue (spec.id)->load();
+        presets.switchSound();
+    }
+    ASSERT_NE (soundOf[0], soundOf[1]);
+    const auto matches = [] (const std::map<juce::String, float>& sound, const juce::XmlElement& element, bool asParams) {
+        for (const auto& [id, value] : sound)
+        {
+            const auto* param = asParams ? element.getChildByAttribute ("id", id) : &element;
+            const auto* key = asParams ? "value" : id.toRawUTF8();
+            if (param == nullptr || std::abs ((float) param->getDoubleAttribute (key, -1000.0) - value) > 1.0e-4f)
+                return false;
+        }
+        return true;
+    };
+
+    auto saving = startSaving (2000);
+    while (! stop)
+        presets.switchSound();
+    int broken = 0;
+    for (const auto& block : saving.get())
+    {
+        const auto document = documentOf (block);
+        const int playing = document->getStringAttribute (QMMorvekUnderwaterEffectAudioProcessor::activeSoundKey) == "B" ? 1 : 0;
+        const auto* waiting = document->getChildByName (QMMorvekUnderwaterEffectAudioProcessor::otherSoundType);
+        broken += waiting != nullptr && matches (soundOf[playing], *document, true) && matches (soundOf[1 - playing], *waiting, false) ? 0 : 1;
+    }
+    EXPECT_EQ (broken, 0);
+}
+
+// A host applies its presets from its own thread while the window switches
+// sounds and turns the lock on and off: every save is whole, and the host's
+// presets set the sound playing, keeping the other one.
+TEST_F (ConcurrencyTest, AHostAppliesItsPresetsWhileTheWindowSwitchesSoundsAndTheLock)
+{
+    prepare (48000.0, 128);
+    auto& presets = processor.presets;
+    const juce::String hostPresets[] { R"(<PARAMETERS hostPreset="1" presetIndex="3"><PARAM id="wet" value="3"/><PARAM id="mix" value="10"/></PARAMETERS>)",
+                                       R"(<PARAMETERS hostPreset="1" presetIndex="40"><PARAM id="wet" value="4"/><PARAM id="mix" value="20"/></PARAMETERS>)" };
+    std::vector<juce::MemoryBlock> blocks;
+    for (const auto& text : hostPresets)
+    {
+        blocks.emplace_back();
+        juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (text), blocks.back());
+    }
+    presets.switchSound();
+    set ("wet", 90.0f);
+
+    auto audio = startAudioThread (true);
+    auto applying = startApplying (blocks);
+    for (int round = 0; ! stop; ++round)
+    {
+        presets.switchSound();
+        presets.setMixLocked (round % 3 == 0);
+        if (round % 5 == 0)
+            presets.copySoundToOther();
+        processor.apvts.copyState();
+    }
+    for (const auto& block : applying.get())
+    {
+        const auto document = documentOf (block);
+        ASSERT_NE (document, nullptr);
+        EXPECT_EQ (document->getNumChildElements(), numParameters + 2);
+        EXPECT_NE (document->getChildByName (QMMorvekUnderwaterEffectAudioProcessor::otherSoundType), nullptr);
+        EXPECT_TRUE (document->getChildElement (numParameters + 1)->hasTagName ("MIDI_MAPPINGS"));
+    }
+    EXPECT_EQ (audio.get(), 0);
+
+    // Settled, a host's preset sets the sound playing and leaves the other.
+    presets.setMixLocked (false);
+    set ("wet", 55.0f);
+    presets.copySoundToOther();
+    set ("wet", 66.0f);
+    restore (blocks[0]);
+    EXPECT_EQ (processor.apvts.getRawParameterValue ("wet")->load(), 3.0f);
+    presets.switchSound();
+    EXPECT_EQ (processor.apvts.getRawParameterValue ("wet")->load(), 55.0f);
 }
 
 TEST_F (ConcurrencyTest, EverySaveDuringARestoreHoldsTheOldOrTheNewDocument)

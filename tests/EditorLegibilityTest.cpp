@@ -1,6 +1,7 @@
 // The editor as it shows on screen at its first size (under Xvfb in the test
-// run): every title the body image prints and every value the window writes,
-// measured in the picture where its capitals and digits stand.
+// run): every title the body image prints, every value the window writes and
+// the On switch's caption, measured in the picture where its capitals and
+// digits stand.
 #include "plugin/PluginProcessor.h"
 #include "ui/PluginEditor.h"
 #include "ui/PrintedTexts.h"
@@ -170,20 +171,34 @@ TEST (EditorLegibilityTest, EveryTitleAndValueIsTallEnoughAndStandsClearOfTheOth
     values.push_back (written ("preset name", *presetName, *editor));
 
     int smallest = std::numeric_limits<int>::max();
+    const auto check = [&smallest] (const juce::Image& shown, const ShownText& text) {
+        ASSERT_FALSE (text.capitalColumns.empty()) << text.what;
+        const auto [capHeight, contrast] = measure (shown, text);
+        smallest = std::min (smallest, capHeight);
+        EXPECT_GE (capHeight, smallestCapHeight) << text.what;
+        EXPECT_GE (contrast, smallestContrast) << text.what;
+    };
     for (const auto* group : { &titles, &values })
         for (const auto& text : *group)
-        {
-            ASSERT_FALSE (text.capitalColumns.empty()) << text.what;
-            const auto [capHeight, contrast] = measure (picture, text);
-            smallest = std::min (smallest, capHeight);
-            EXPECT_GE (capHeight, smallestCapHeight) << text.what;
-            EXPECT_GE (contrast, smallestContrast) << text.what;
-        }
+            check (picture, text);
+
+    // The On switch prints its caption on itself, in the colours of its state: read on, then off.
+    const auto& onSwitch = getOnSwitchSpec();
+    std::vector<ShownText> captions { printed (captionOf (onSwitch.caption, onSwitch.bounds), (float) editor->getWidth() / designWidth) };
+    ASSERT_NE (editor->getOnSwitch(), nullptr);
+    for (const float on : { 1.0f, 0.0f })
+    {
+        processor.apvts.getParameter (onSwitch.parameter.id)->setValueNotifyingHost (on);
+        ASSERT_EQ (editor->getOnSwitch()->isOn(), on == 1.0f);
+        auto caption = captions.front();
+        caption.what << (on == 1.0f ? " (on)" : " (off)");
+        check (editor->createComponentSnapshot (editor->getLocalBounds()), caption);
+    }
     std::cout << "smallest height of a capital or digit: " << smallest << " px" << std::endl;
 
     // No two lines of text share a pixel, nor does a title lie under a control.
     std::vector<const ShownText*> every;
-    for (const auto* group : { &titles, &values })
+    for (const auto* group : { &titles, &values, &captions })
         for (const auto& text : *group)
             every.push_back (&text);
     for (size_t a = 0; a < every.size(); ++a)

@@ -1,4 +1,5 @@
 #include "ProcessorFixture.h"
+#include "SamePixels.h"
 #include "ui/PluginEditor.h"
 
 #include <thread>
@@ -403,7 +404,7 @@ protected:
     float value (const char* id) { return processor.apvts.getRawParameterValue (id)->load(); }
 
     // A click as the mouse makes it, which arrives through the message queue.
-    void click (SyncToggle& toggle, const char* switchId)
+    void click (ParameterToggle& toggle, const char* switchId)
     {
         const float before = value (switchId);
         toggle.triggerClick();
@@ -565,7 +566,32 @@ TEST_F (SyncToggleTest, ASwitchDuringADragWaitsForTheDragsEnd)
     EXPECT_EQ (gestures.ended, std::vector<int> { indexOf ("lfoRate") });
 }
 
-// The switch's artwork shows its state, drawn as a window opened afresh draws it.
+// A host closing the window while the hand drags a control: the gesture the
+// drag began ends with the window, none is left open.
+TEST_F (SyncToggleTest, AWindowClosedDuringADragEndsItsGesture)
+{
+    auto editor = openEditor();
+    auto& slider = editor->getSlider (controlOf ("depth"));
+    const auto mouse = [&slider] (juce::Point<float> position) {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys::leftButtonModifier, 0.0f,
+                                 0.0f, 0.0f, 0.0f, 0.0f, &slider, &slider, now, slider.getLocalBounds().getCentre().toFloat(), now, 1, false);
+    };
+    GestureCounter gestures;
+    processor.addListener (&gestures);
+    const auto centre = slider.getLocalBounds().getCentre().toFloat();
+    slider.mouseDown (mouse (centre));
+    slider.mouseDrag (mouse (centre.translated (0.0f, -30.0f)));
+    const auto depth = processor.apvts.getParameter ("depth")->getParameterIndex();
+    EXPECT_EQ (gestures.begun, std::vector<int> { depth });
+    EXPECT_TRUE (gestures.ended.empty());
+    editor.reset();
+    processor.removeListener (&gestures);
+    EXPECT_EQ (gestures.ended, std::vector<int> { depth });
+}
+
+// A switch's artwork shows its state, drawn as a window opened afresh draws
+// it: each sync switch, and the On switch.
 TEST_F (SyncToggleTest, TheSwitchShowsItsStateAsAFreshWindowDrawsIt)
 {
     auto editor = openEditor();
@@ -573,27 +599,26 @@ TEST_F (SyncToggleTest, TheSwitchShowsItsStateAsAFreshWindowDrawsIt)
     const auto picture = [] (QMMorvekUnderwaterEffectAudioProcessorEditor& e, juce::Rectangle<int> area) {
         return e.createComponentSnapshot (e.getLocalBounds()).getClippedImage (area);
     };
-    const auto samePixels = [] (const juce::Image& a, const juce::Image& b) {
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                    return false;
-        return true;
-    };
+    std::vector<std::pair<ParameterToggle*, const char*>> switches;
     for (const int i : tempoLockedControls())
+        switches.emplace_back (editor->getSyncToggle (i), getSliderSpecs()[(size_t) i].parameter.tempoLock->switchId);
+    switches.emplace_back (editor->getOnSwitch(), getOnSwitchSpec().parameter.id);
+    for (const auto& [toggle, id] : switches)
     {
-        const auto area = editor->getSyncToggle (i)->getBounds();
-        const auto off = picture (*editor, area);
-        click (*editor->getSyncToggle (i), getSliderSpecs()[(size_t) i].parameter.tempoLock->switchId);
-        const auto on = picture (*editor, area);
-        EXPECT_FALSE (samePixels (on, off)) << i;
+        ASSERT_NE (toggle, nullptr) << id;
+        const auto area = toggle->getBounds();
+        const auto before = picture (*editor, area);
+        click (*toggle, id);
+        const auto after = picture (*editor, area);
+        EXPECT_FALSE (samePixels (after, before)) << id;
         auto fresh = openEditor();
-        EXPECT_TRUE (samePixels (on, picture (*fresh, area))) << i;
+        EXPECT_TRUE (samePixels (after, picture (*fresh, area))) << id;
     }
 }
 
 // No two components of the window overlap at its smallest and largest sizes,
-// and a sync switch keeps clear of every other component at every size between.
+// and a switch (the sync switches, the On switch) keeps clear of every other
+// component at every size between.
 TEST_F (EditorTest, NoTwoComponentsOverlap)
 {
     auto editor = openEditor();
@@ -603,6 +628,8 @@ TEST_F (EditorTest, NoTwoComponentsOverlap)
         if (auto* toggle = editor->getSyncToggle (i))
             toggles.push_back (toggle);
     ASSERT_FALSE (toggles.empty());
+    ASSERT_NE (editor->getOnSwitch(), nullptr);
+    toggles.push_back (editor->getOnSwitch());
     const auto isToggle = [&] (juce::Component* c) { return std::find (toggles.begin(), toggles.end(), c) != toggles.end(); };
 
     const int smallest = constrainer->getMinimumWidth(), largest = constrainer->getMaximumWidth();
@@ -690,7 +717,7 @@ TEST_F (MidiLearnOverlayTest, LeadsFromControllerToControlToConfirmation)
 }
 
 // A control maps what it moves at the moment of the click: the division while
-// synced, the rate again once not; its switch maps itself.
+// synced, the rate again once not; a switch maps itself.
 TEST_F (MidiLearnOverlayTest, LearningMapsWhatTheControlShowsAndTheSwitchItself)
 {
     const int knob = controlOf ("lfoRate");
@@ -726,6 +753,18 @@ TEST_F (MidiLearnOverlayTest, LearningMapsWhatTheControlShowsAndTheSwitchItself)
     EXPECT_EQ (mappedTo (20), juce::String ("lfoDivision"));
     EXPECT_EQ (mappedTo (21), juce::String ("lfoSync"));
     EXPECT_EQ (mappedTo (22), juce::String ("lfoRate"));
+
+    // The On switch, which moves no control, learns as a sync switch does, and its controller switches the effect.
+    ASSERT_NE (editor->getOnSwitch(), nullptr);
+    EXPECT_EQ (learn (23, *editor->getOnSwitch()), juce::String ("On is now mapped to CC 23  (Ch 1)"));
+    EXPECT_EQ (mappedTo (23), juce::String ("on"));
+    for (const auto& [controller, on] : { std::pair { 0, false }, std::pair { 127, true }, std::pair { 10, false } })
+    {
+        sendController (0xB0, 23, (juce::uint8) controller);
+        EXPECT_EQ (processor.apvts.getRawParameterValue ("on")->load(), on ? 1.0f : 0.0f) << controller;
+        settle();
+        EXPECT_EQ (editor->getOnSwitch()->isOn(), on) << controller;
+    }
 }
 
 TEST_F (MidiLearnOverlayTest, CancelDiscardsTheCapturedController)
@@ -799,6 +838,11 @@ TEST (ArtworkTest, EveryFrameIsAtLeastAsLargeAsItsPlaceInTheLargestWindow)
             EXPECT_GE (toggle.getHeight(), togglePlace.getHeight()) << specs[(size_t) i].name;
         }
     }
+    const auto onPlace = scaleToWindow (getOnSwitchSpec().bounds, 1920.0f / designWidth, 1079.0f / designHeight);
+    const auto& onSwitch = library.onSwitch();
+    ASSERT_TRUE (onSwitch.isValid());
+    EXPECT_GE (onSwitch.getWidth() / 2, onPlace.getWidth());
+    EXPECT_GE (onSwitch.getHeight(), onPlace.getHeight());
 }
 
 // A shadow must fade out inside its own image (no edge shows where it is cut)

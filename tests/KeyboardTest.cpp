@@ -5,6 +5,8 @@
 #include "ui/PluginEditor.h"
 #include "tools/test-harnesses/validate/LenientXErrorHandler.h"
 
+#include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -174,7 +176,7 @@ TEST_F (KeyboardTest, ASyncedControlStepsItsDivisionAndThenItsRateAgain)
     pressInTurn ("lfoRate", "lfoDivision", { { Key::downKey, 6.0f } });
 }
 
-// Enter opens the control's value for typing; what is typed is one gesture.
+// Enter opens the control's value for typing; what is typed is one gesture, if it changes the value.
 TEST_F (KeyboardTest, EnterOnAControlTypesItsValue)
 {
     const int index = controlOf ("depth");
@@ -186,6 +188,14 @@ TEST_F (KeyboardTest, EnterOnAControlTypesItsValue)
     label.hideEditor (false);
     EXPECT_EQ (value ("depth"), 42.0f);
     EXPECT_EQ (log.events, oneGesture ("depth"));
+    EXPECT_EQ (label.getText(), juce::String ("42.0 %"));
+
+    // The value it has, typed again, tells the host nothing.
+    log.events.clear();
+    ASSERT_TRUE (editor->getSlider (index).keyPressed (Key (Key::returnKey)));
+    label.getCurrentTextEditor()->setText ("42", false);
+    label.hideEditor (false);
+    EXPECT_TRUE (log.events.empty()) << log.events.front();
     EXPECT_EQ (label.getText(), juce::String ("42.0 %"));
 }
 
@@ -202,6 +212,8 @@ TEST_F (KeyboardTest, TabRunsThroughEveryControlInReadingOrderAndRoundAgain)
         if (auto* toggle = editor->getSyncToggle (i))
             expected.insert (toggle);
     }
+    ASSERT_NE (editor->getOnSwitch(), nullptr);
+    expected.insert (editor->getOnSwitch());
 
     auto* constrainer = editor->getConstrainer();
     for (const int width : { constrainer->getMinimumWidth(), 1152, constrainer->getMaximumWidth() })
@@ -281,7 +293,7 @@ TEST_F (KeyboardWindowTest, EachControlTellsAccessibilityItsNameValueAndRange)
     EXPECT_EQ (log.events, oneGesture ("depth"));
 }
 
-// A synced control reads out as its division; the switch and the bar's buttons have names too.
+// A synced control reads out as its division; the switches and the bar's buttons have names too.
 TEST_F (KeyboardWindowTest, ASyncedControlReadsOutItsDivisionAndEveryOtherControlIsNamed)
 {
     const int index = controlOf ("wavesRate");
@@ -296,6 +308,11 @@ TEST_F (KeyboardWindowTest, ASyncedControlReadsOutItsDivisionAndEveryOtherContro
     ASSERT_NE (toggle, nullptr);
     EXPECT_EQ (toggle->getAccessibilityHandler()->getTitle(), juce::String ("Waves Sync"));
     EXPECT_TRUE (toggle->getAccessibilityHandler()->getCurrentState().isChecked());
+    auto* onSwitch = editor->getOnSwitch();
+    ASSERT_NE (onSwitch, nullptr);
+    EXPECT_EQ (onSwitch->getAccessibilityHandler()->getTitle(), juce::String ("On"));
+    EXPECT_TRUE (onSwitch->getAccessibilityHandler()->getDescription().isNotEmpty());
+    EXPECT_TRUE (onSwitch->getAccessibilityHandler()->getCurrentState().isChecked());
     std::set<juce::String> titles;
     for (auto* button : editor->getTaskbar().getChildren())
     {
@@ -349,6 +366,92 @@ TEST_F (KeyboardWindowTest, InAWindowTheFocusStartsOnTheFirstControlAndLearnWork
     EXPECT_TRUE (depth.hasKeyboardFocus (false));
     EXPECT_EQ (processor.midiLearn.getMappings().size(), 1u);
 }
+// The mouse on a control, as the window system delivers it: a gesture begins
+// with the first change, so a click that moves nothing tells the host
+// nothing, a double-click to the default (two clicks, then the return) is one
+// gesture, and a drag is one however far it goes.
+TEST_F (KeyboardWindowTest, AClickThatMovesNothingIsNoGestureADoubleClickOrADragIsOne)
+{
+    ASSERT_TRUE (waitFor ([&] { return editor->isShowing(); }));
+    auto& mix = slider ("mix");
+    auto* peer = editor->getPeer();
+    const auto centre = editor->getLocalPoint (&mix, mix.getLocalBounds().getCentre()).toFloat();
+    auto time = juce::Time::currentTimeMillis();
+    const auto mouse = [&] (juce::Point<float> at, bool down) {
+        time += 40;
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at,
+                                down ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys(),
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation, time);
+    };
+    const auto click = [&] (juce::Point<float> at) {
+        mouse (at, true);
+        mouse (at, false);
+    };
+
+    set ("mix", 30.0f);
+    {
+        HostLog log (processor);
+        click (centre);
+        EXPECT_TRUE (log.events.empty()) << log.events.front();
+        time += 1000;   // the next click is no double-click with this one
+    }
+    {
+        HostLog log (processor);
+        click (centre);
+        click (centre);
+        EXPECT_EQ (value ("mix"), 100.0f);
+        EXPECT_EQ (log.events, oneGesture ("mix"));
+        time += 1000;
+    }
+    {
+        HostLog log (processor);
+        mouse (centre, true);
+        for (const float dx : { -20.0f, -60.0f, -90.0f })
+            mouse (centre.translated (dx, 0.0f), true);
+        mouse (centre.translated (-90.0f, 0.0f), false);
+        EXPECT_LT (value ("mix"), 100.0f);
+        ASSERT_GE (log.events.size(), 3u);
+        EXPECT_EQ (log.events.front(), "begin mix");
+        EXPECT_EQ (log.events.back(), "end mix");
+        EXPECT_EQ (std::count (log.events.begin(), log.events.end(), "begin mix"), 1);
+        EXPECT_EQ (std::count (log.events.begin(), log.events.end(), "end mix"), 1);
+    }
+}
+
+// Enter flips the On switch, one gesture; while MIDI learn waits for a
+// control, Enter on a switch picks it instead, leaving it as it is.
+TEST_F (KeyboardWindowTest, EnterFlipsTheOnSwitchAndPicksItWhileLearning)
+{
+    auto* onSwitch = editor->getOnSwitch();
+    ASSERT_NE (onSwitch, nullptr);
+    auto* peer = editor->getPeer();
+    onSwitch->grabKeyboardFocus();
+    ASSERT_TRUE (waitFor ([&] { return onSwitch->hasKeyboardFocus (false); }));
+    for (const float expected : { 0.0f, 1.0f })
+    {
+        HostLog log (processor);
+        peer->handleKeyPress (Key (Key::returnKey));
+        EXPECT_TRUE (waitFor ([&] { return value ("on") == expected; })) << expected;
+        EXPECT_EQ (log.events, oneGesture ("on")) << expected;
+    }
+
+    for (auto* toggle : { onSwitch, editor->getSyncToggle (controlOf ("lfoRate")) })
+    {
+        const auto id = juce::String (toggle == onSwitch ? "on" : "lfoSync");
+        const float before = value (id.toRawUTF8());
+        editor->startMidiLearn();
+        sendController (0xB0, 30, 64);
+        ASSERT_TRUE (waitFor ([&] { return processor.midiLearn.getLearnState() == MidiLearnManager::capturedController; }));
+        toggle->grabKeyboardFocus();
+        peer->handleKeyPress (Key (Key::returnKey));
+        ASSERT_TRUE (waitFor ([&] { return processor.midiLearn.getLearnState() == MidiLearnManager::assigned; })) << id;
+        EXPECT_EQ (processor.midiLearn.getLastLearnedParamId(), id);
+        peer->handleKeyPress (Key (Key::returnKey));
+        // The overlay goes through the message queue, after any click the first Enter would have queued.
+        ASSERT_TRUE (waitFor ([&] { return editor->getMidiLearnOverlay() == nullptr; })) << id;
+        EXPECT_EQ (value (id.toRawUTF8()), before) << id << " was flipped as it was picked";
+    }
+}
 } // namespace
 
 namespace
@@ -389,6 +492,41 @@ TEST_F (KeyboardWindowTest, EnterOnThePresetNameOpensTheBrowserAndAltDownTheList
 
     EXPECT_TRUE (escapeFromList());
     EXPECT_EQ (processor.presets.current().index, -1);   // nothing chosen
+}
+
+// The sound buttons and the lock follow the magnifier in the Tab order, the
+// ring marking each, and Enter presses them.
+TEST_F (KeyboardWindowTest, TabReachesTheSoundButtonsAndTheLockAndEnterPressesThem)
+{
+    auto& bar = editor->getTaskbar();
+    auto& presets = processor.presets;
+    auto* peer = editor->getPeer();
+    const auto wet = [this] { return value ("wet"); };
+    bar.getBrowseButton().grabKeyboardFocus();
+    ASSERT_TRUE (waitFor ([&] { return bar.getBrowseButton().hasKeyboardFocus (false); }));
+
+    const struct { juce::Button& button; std::function<void()> before; std::function<bool()> done; } steps[] {
+        { bar.getSoundButton(), [&] { set ("wet", 20.0f); }, [&] { return presets.playingSound() == PresetManager::Sound::b; } },
+        { bar.getCopyButton(), [&] { set ("wet", 70.0f); },
+          [&] {
+              presets.switchSound();
+              const bool copied = wet() == 70.0f;
+              presets.switchSound();
+              return copied;
+          } },
+        { bar.getLockButton(), [] {}, [&] { return presets.isMixLocked(); } },
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.button.getTitle());
+        peer->handleKeyPress (Key (Key::tabKey));
+        ASSERT_TRUE (waitFor ([&] { return editor->getFocusMark().getMarked() == &step.button; }));
+        step.before();
+        peer->handleKeyPress (Key (Key::returnKey));
+        EXPECT_TRUE (waitFor (step.done));
+    }
+    peer->handleKeyPress (Key (Key::tabKey));
+    EXPECT_TRUE (waitFor ([&] { return editor->getFocusMark().getMarked() == bar.getChildComponent (3); })) << "then the previous preset";
 }
 
 // The window system gives the window itself the focus as it first comes to

@@ -314,6 +314,51 @@ TEST_F (PresetBrowserTest, ArrowsAuditionEachPresetAndEnterKeepsIt)
     EXPECT_NE (instance.barText(), rows[1]);
 }
 
+// While the mix is locked, every preset tried keeps the Mix, and so does the
+// way back; unlocked, the presets tried bring theirs.
+TEST_F (PresetBrowserTest, WhileTheMixIsLockedAuditioningKeepsTheMix)
+{
+    Instance instance;
+    instance.set ("mix", 37.5f);
+    instance.set ("wet", 64.0f);
+    instance.editor->getTaskbar().getLockButton().triggerClick();
+    ASSERT_TRUE (waitFor ([&] { return instance.processor.presets.isMixLocked(); }));
+    const auto before = instance.values();
+    const auto mix = [&] { return instance.values().at ("mix"); };
+
+    auto& browser = instance.openBrowser();
+    instance.type ("trench");
+    const auto rows = browser.getShownNames();
+    for (const int row : { 0, 1, 2 })
+    {
+        instance.press (juce::KeyPress (juce::KeyPress::downKey));
+        ASSERT_EQ (instance.barText(), rows[row]);
+        EXPECT_EQ (mix(), 37.5f) << rows[row];
+        auto heldButMix = instance.values();
+        heldButMix.erase ("mix");
+        const auto found = std::find_if (catalogue().begin(), catalogue().end(), [&] (const auto& p) { return p.name == rows[row]; });
+        const auto xml = juce::parseXML (EmbeddedFile::find (found->filename).asText());
+        EXPECT_NE (xml->getDoubleAttribute ("mix"), 37.5) << rows[row];
+        for (const auto& [id, value] : heldButMix)
+        {
+            if (xml->hasAttribute (id))
+            {
+                EXPECT_NEAR (value, (float) xml->getDoubleAttribute (id), 1.0e-4f) << rows[row] << " " << id;
+            }
+        }
+    }
+    ASSERT_TRUE (instance.closesAfter (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_EQ (instance.values(), before);
+
+    instance.processor.presets.setMixLocked (false);
+    instance.openBrowser();
+    instance.type ("trench");
+    instance.press (juce::KeyPress (juce::KeyPress::downKey));
+    expectHoldsFactoryPreset (instance, rows[0]);
+    ASSERT_TRUE (instance.closesAfter (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_EQ (instance.values(), before);
+}
+
 // Escape brings back every value and the preset as they were when the browser
 // opened, edited or not, factory or user preset, after trying one preset or
 // several, and again on the next opening.

@@ -3,6 +3,7 @@
 #include "presets/PresetManager.h"
 
 #include <functional>
+#include <map>
 #include <thread>
 
 namespace
@@ -290,6 +291,18 @@ TEST_F (PresetManagerTest, TheStateKeepsTheNameOfTheCurrentUserPreset)
     EXPECT_EQ (reopenedName(), juce::String ("Default"));
 }
 
+// Whether another thread could take the state lock at this moment.
+bool stateLockIsFree (QMMorvekUnderwaterEffectAudioProcessor& processor)
+{
+    bool free = false;
+    std::thread ([&] {
+        free = processor.stateLock.tryEnter();
+        if (free)
+            processor.stateLock.exit();
+    }).join();
+    return free;
+}
+
 juce::String savedDocument (juce::AudioProcessor& processor)
 {
     juce::MemoryBlock state;
@@ -311,13 +324,7 @@ TEST_F (PresetManagerTest, TheHostHearsOfAPresetAfterTheStateLockIsReleased)
         void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override
         {
             ++notifications;
-            bool lockFree = false;
-            std::thread ([&] {
-                lockFree = processor.stateLock.tryEnter();
-                if (lockFree)
-                    processor.stateLock.exit();
-            }).join();
-            if (! lockFree)
+            if (! stateLockIsFree (processor))
                 ++underLock;
             savesMeanwhile.push_back (savedDocument (processor));
         }
@@ -350,6 +357,113 @@ TEST_F (PresetManagerTest, TheHostHearsOfAPresetAfterTheStateLockIsReleased)
         EXPECT_EQ (host.underLock, 0) << kind;
         for (const auto& saved : host.savesMeanwhile)
             EXPECT_EQ (saved, after) << kind << ": a save during the notifications saw old values";
+    }
+}
+} // namespace
+
+namespace
+{
+// What a host that records the plug-in's edits hears, per parameter in the
+// processor's order: "b" a gesture begun, "s" a value, "e" a gesture ended,
+// each followed by "!" when it came while the state lock was held.
+struct EditRecorder final : juce::AudioProcessorListener
+{
+    explicit EditRecorder (QMMorvekUnderwaterEffectAudioProcessor& p) : processor (p) { processor.addListener (this); }
+    ~EditRecorder() override { processor.removeListener (this); }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { record (index, "s"); }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { record (index, "b"); }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { record (index, "e"); }
+
+    void record (int index, const char* what)
+    {
+        events[index] += stateLockIsFree (processor) ? what : juce::String (what) + "!";
+        order += what;
+    }
+
+    QMMorvekUnderwaterEffectAudioProcessor& processor;
+    std::map<int, juce::String> events;
+    juce::String order;   // every parameter's events as they came
+};
+
+std::vector<float> normalisedValues (juce::AudioProcessor& processor)
+{
+    std::vector<float> values;
+    for (auto* parameter : processor.getParameters())
+        values.push_back (parameter->getValue());
+    return values;
+}
+
+// Every action of the user that changes parameters brackets each one it
+// changes, and none other, in one gesture that is open while every value of
+// the action arrives, outside the state lock: a host records it as one step. A
+// host's own preset or restore is told of the values with no gesture.
+TEST_F (PresetManagerTest, AUsersActionIsOneGesturePerParameterItChangesAndAHostsIsNone)
+{
+    const auto partial = writeUserFile ("Partial.mrvk", "<PARAMETERS wet=\"3\" depth=\"90\"><PARAM id=\"mix\" value=\"100\"/></PARAMETERS>");
+    const auto stateOf = [] (const char* xml) {
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (xml), block);
+        return block;
+    };
+    const auto hostPreset = stateOf (R"(<PARAMETERS presetIndex="11" hostPreset="1"><PARAM id="depth" value="42.56"/><PARAM id="wet" value="7"/></PARAMETERS>)");
+    const auto project = stateOf (R"(<PARAMETERS presetIndex="2"><PARAM id="depth" value="12"/><PARAM id="tone" value="-5"/></PARAMETERS>)");
+    const auto restore = [this] (const juce::MemoryBlock& block) { processor.setStateInformation (block.getData(), (int) block.getSize()); };
+    juce::ValueTree soundBeforeTrying;
+
+    const struct
+    {
+        const char* action;
+        bool byUser;
+        bool changesSome;
+        std::function<void()> run;
+    } cases[] {
+        { "a factory preset from the default sound", true, true, [this] { manager.loadFactoryPreset (4); } },
+        { "the next factory preset, which shares some values", true, true, [this] { manager.loadFactoryPreset (5); } },
+        { "the same preset again", true, false, [this] { manager.loadFactoryPreset (5); } },
+        { "a user preset naming three parameters", true, true, [&] { ASSERT_TRUE (manager.loadUserPreset (partial)); } },
+        { "the default sound", true, true, [this] { manager.loadDefaultPreset(); } },
+        { "a preset document", true, true, [this] { manager.loadPresetFromXml (juce::parseXML ("<PARAMETERS slope=\"0\" wet=\"35\"/>")); } },
+        { "trying a preset", true, true, [&] { soundBeforeTrying = manager.captureSound(); manager.loadFactoryPreset (120); } },
+        { "going back to the sound from before", true, true, [&] { manager.restoreSound (soundBeforeTrying); } },
+        { "a host's preset", false, true, [&] { restore (hostPreset); } },
+        { "a host's restore of a project", false, true, [&] { restore (project); } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.action);
+        const auto before = normalisedValues (processor);
+        EditRecorder host (processor);
+        c.run();
+        const auto after = normalisedValues (processor);
+        int changedCount = 0;
+        for (int i = 0; i < (int) before.size(); ++i)
+        {
+            const auto& id = dynamic_cast<juce::AudioProcessorParameterWithID*> (processor.getParameters()[i])->paramID;
+            const bool changed = after[(size_t) i] != before[(size_t) i];
+            changedCount += changed ? 1 : 0;
+            if (c.byUser)
+            {
+                if (changed)
+                    EXPECT_EQ (host.events[i], "bse") << id;
+                else   // named but not moved: told of its value at most, outside any gesture
+                    EXPECT_TRUE (host.events[i].isEmpty() || host.events[i] == "s") << id << ": " << host.events[i];
+            }
+            else
+            {
+                EXPECT_FALSE (host.events[i].containsAnyOf ("be")) << id << ": " << host.events[i];
+            }
+        }
+        EXPECT_EQ (changedCount > 0, c.changesSome) << changedCount;
+        EXPECT_LT (changedCount, (int) before.size()) << "every parameter changed: nothing shows that the others are left alone";
+
+        const int lastBegin = host.order.lastIndexOfChar ('b'), firstEnd = host.order.indexOfChar ('e');
+        if (lastBegin >= 0)
+        {
+            EXPECT_LT (lastBegin, host.order.indexOfChar ('s')) << "a value arrived before the last gesture began: " << host.order;
+            EXPECT_LT (host.order.lastIndexOfChar ('s'), firstEnd) << "a gesture ended before the last value arrived: " << host.order;
+        }
     }
 }
 } // namespace

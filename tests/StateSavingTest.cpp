@@ -4,6 +4,8 @@
 #include "ProcessorFixture.h"
 #include "presets/PresetManager.h"
 
+#include <functional>
+
 namespace
 {
 class StateSavingTest : public ProcessorFixture, public testing::WithParamInterface<std::string>
@@ -92,6 +94,49 @@ TEST_P (StateSavingTest, SavingLeavesTheLiveTreeUntouched)
     processor.apvts.state.removeListener (&watcher);
     EXPECT_EQ (watcher.calls, 0);
     EXPECT_EQ (processor.apvts.state.toXmlString(), before);
+}
+
+// What an instance does short of using B leaves the document as it was before
+// there were two sounds and a lock: the lock turned on and off again, the
+// document itself restored.
+TEST_P (StateSavingTest, AnInstanceThatNeverUsedBSavesTheDocumentAsBefore)
+{
+    arrange (GetParam());
+    auto& presets = processor.presets;
+    const auto expected = expectedDocument (GetParam());
+    const struct { const char* what; std::function<void()> act; } steps[] {
+        { "the lock turned on and off", [&] { presets.setMixLocked (true); presets.setMixLocked (false); } },
+        { "the document restored", [&] { restore (expected); } },
+    };
+    for (const auto& step : steps)
+    {
+        step.act();
+        const auto block = save();
+        EXPECT_EQ (juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, (int) block.getSize() - 9), expected) << step.what;
+    }
+}
+
+// A document from before restored over an instance that used B and the lock
+// leaves none of either: it saves as in an instance whose values went the same
+// way without them (the framework writes a value it has set since its last restore).
+TEST_P (StateSavingTest, ADocumentFromBeforeRestoredOverBKeepsNothingOfIt)
+{
+    arrange (GetParam());
+    const auto document = expectedDocument (GetParam());
+    QMMorvekUnderwaterEffectAudioProcessor twin;
+    twin.presets.restoreSound (twin.presets.captureSound());
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (document), block);
+    twin.setStateInformation (block.getData(), (int) block.getSize());
+    juce::MemoryBlock expected;
+    twin.getStateInformation (expected);
+
+    processor.presets.switchSound();
+    processor.presets.setMixLocked (true);
+    restore (document);
+    EXPECT_EQ (save(), expected);
+    EXPECT_EQ (processor.presets.playingSound(), PresetManager::Sound::a);
+    EXPECT_FALSE (processor.presets.isMixLocked());
 }
 
 INSTANTIATE_TEST_SUITE_P (Instances, StateSavingTest, testing::Values ("fresh", "mapped-with-preset", "restored-foreign"),

@@ -1,4 +1,5 @@
 #include "ProcessorFixture.h"
+#include "SamePixels.h"
 #include "ui/TaskbarComponent.h"
 
 #include <functional>
@@ -286,6 +287,99 @@ TEST_F (TaskbarTest, TheNameIsMarkedWhileTheSoundDiffersFromThePreset)
     EXPECT_EQ (wet(), 3.0f);
     set ("wet", 4.0f);
     EXPECT_TRUE (markedAfterTick());
+}
+
+// The bar's sound buttons and lock, clicked: each does its part and shows what
+// the instance has; the name and its mark follow the sound playing.
+TEST_F (TaskbarTest, TheSoundButtonsSwitchAndCopyAndTheLockLocks)
+{
+    bar->setBounds (0, 0, 414, 37);
+    auto& sound = bar->getSoundButton();
+    auto& copy = bar->getCopyButton();
+    auto& lock = bar->getLockButton();
+    // A click reaches the button through the message loop and shows it pressed
+    // until a mouse leaves it, which none does here.
+    const auto click = [] (juce::Button& button) {
+        button.triggerClick();
+        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+        while (button.getState() != juce::Button::buttonDown && juce::Time::getMillisecondCounter() < deadline)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        button.setState (juce::Button::buttonNormal);
+    };
+    const auto picture = [] (juce::Button& button) { return button.createComponentSnapshot (button.getLocalBounds()); };
+    EXPECT_FALSE (sound.getToggleState());
+    EXPECT_FALSE (lock.getToggleState());
+    EXPECT_EQ (copy.getTitle(), juce::String ("Copy A to B"));
+    const auto soundA = picture (sound), unlocked = picture (lock);
+
+    bar->getPresetBox().setSelectedId (8, juce::sendNotificationSync);
+    set ("wet", 3.0f);
+    click (sound);
+    EXPECT_EQ (presets().playingSound(), PresetManager::Sound::b);
+    EXPECT_TRUE (sound.getToggleState());
+    EXPECT_EQ (copy.getTitle(), juce::String ("Copy B to A"));
+    EXPECT_FALSE (samePixels (picture (sound), soundA)) << "the button shows B";
+    EXPECT_EQ (shown(), juce::String ("008 - Whale Song"));
+    EXPECT_TRUE (bar->showsEditedMark()) << "B starts as A, edited";
+
+    bar->stepToNextPreset();
+    EXPECT_EQ (shown(), juce::String ("009 - Murky Depths"));
+    EXPECT_FALSE (bar->showsEditedMark());
+    click (sound);
+    EXPECT_EQ (shown(), juce::String ("008 - Whale Song"));
+    EXPECT_TRUE (bar->showsEditedMark());
+    EXPECT_TRUE (samePixels (picture (sound), soundA));
+
+    click (copy);
+    click (sound);
+    EXPECT_EQ (shown(), juce::String ("008 - Whale Song")) << "B is now a copy of A";
+    EXPECT_EQ (processor.apvts.getRawParameterValue ("wet")->load(), 3.0f);
+
+    set ("mix", 40.0f);
+    click (lock);
+    EXPECT_TRUE (presets().isMixLocked());
+    EXPECT_TRUE (lock.getToggleState());
+    EXPECT_FALSE (samePixels (picture (lock), unlocked));
+    bar->stepToNextPreset();
+    EXPECT_EQ (processor.apvts.getRawParameterValue ("mix")->load(), 40.0f);
+    click (lock);
+    EXPECT_FALSE (presets().isMixLocked());
+    EXPECT_TRUE (samePixels (picture (lock), unlocked));
+}
+
+// A state a host restores while the bar is open: the buttons show its sound and its lock.
+TEST_F (TaskbarTest, TheSoundButtonsAndTheLockShowWhatARestoreBrings)
+{
+    const auto restore = [this] (const char* document) {
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (document), block);
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+    };
+    const auto showsAfterTicks = [this] (bool b, bool locked, const juce::String& name) {
+        const auto deadline = juce::Time::getMillisecondCounter() + 10000;
+        const auto shows = [&] {
+            return bar->getSoundButton().getToggleState() == b && bar->getLockButton().getToggleState() == locked && shown() == name;
+        };
+        while (! shows() && juce::Time::getMillisecondCounter() < deadline)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+        return shows();
+    };
+    const struct { const char* document; bool b, locked; const char* name; } restores[] {
+        { R"(<PARAMETERS activeSound="B" mixLock="1" presetIndex="4"><OTHER_SOUND presetIndex="2"/></PARAMETERS>)", true, true, "005 - Morvek's Lair" },
+        { R"(<PARAMETERS presetIndex="11"/>)", false, false, "012 - Riptide" },
+        { R"(<PARAMETERS activeSound="B"><OTHER_SOUND presetIndex="2"/></PARAMETERS>)", true, false, "Default" },
+        { R"(<PARAMETERS hostPreset="1" mixLock="1" presetIndex="7"/>)", true, false, "008 - Whale Song" },
+        { R"(<PARAMETERS mixLock="1"/>)", false, true, "Default" },
+    };
+    for (const auto& r : restores)
+    {
+        restore (r.document);
+        EXPECT_TRUE (showsAfterTicks (r.b, r.locked, r.name)) << r.document << " shows " << shown();
+        EXPECT_EQ (bar->getCopyButton().getTitle(), juce::String (r.b ? "Copy B to A" : "Copy A to B")) << r.document;
+    }
+    bar->switchSound();
+    EXPECT_EQ (shown(), juce::String ("Default"));
+    EXPECT_TRUE (bar->getSoundButton().getToggleState());
 }
 
 } // namespace

@@ -43,6 +43,12 @@ const std::array<SliderSpec, numControls>& getSliderSpecs()
     return specs;
 }
 
+const SwitchSpec& getOnSwitchSpec()
+{
+    static const SwitchSpec spec { parameterSpec ("on"), "Switch_On", "ON", { 1620, 924, 120, 44 } };
+    return spec;
+}
+
 juce::Colour valueTextColour (Panel panel)
 {
     return juce::Colour (panel == Panel::pale ? 0xff202020 : 0xffe6e9ef);

@@ -41,6 +41,18 @@ constexpr int numControls = 19;
 
 const std::array<SliderSpec, numControls>& getSliderSpecs();
 
+// A switch of its own, for a parameter no control moves: the effect's On
+// switch, right of the levels, drawn and reached as a sync switch is.
+struct SwitchSpec
+{
+    const ParameterSpec& parameter;
+    const char* name;      // names its image file
+    const char* caption;   // printed on it
+    juce::Rectangle<float> bounds;
+};
+
+const SwitchSpec& getOnSwitchSpec();
+
 juce::Colour valueTextColour (Panel panel);
 
 // Where the glow image is drawn, in design units.

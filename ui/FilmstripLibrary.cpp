@@ -49,34 +49,39 @@ FilmstripLibrary::~FilmstripLibrary()
                 store (image, {});
     for (auto& image : syncToggles)
         store (image, {});
+    store (onSwitchImage, {});
     store (bodyImage, {});
     store (glowImage, {});
 }
 
+const juce::Image& FilmstripLibrary::loadOnce (juce::Image& image, bool& loaded, const juce::File& file)
+{
+    if (! loaded)
+        store (image, juce::ImageFileFormat::loadFrom (file));
+    loaded = true;
+    return image;
+}
+
 const juce::Image& FilmstripLibrary::body()
 {
-    if (! bodyLoaded)
-        store (bodyImage, juce::ImageFileFormat::loadFrom (folder.getChildFile ("Morvek_Base.png")));
-    bodyLoaded = true;
-    return bodyImage;
+    return loadOnce (bodyImage, bodyLoaded, folder.getChildFile ("Morvek_Base.png"));
 }
 
 const juce::Image& FilmstripLibrary::glow()
 {
-    if (! glowLoaded)
-        store (glowImage, juce::ImageFileFormat::loadFrom (folder.getChildFile ("Morvek_Glow.png")));
-    glowLoaded = true;
-    return glowImage;
+    return loadOnce (glowImage, glowLoaded, folder.getChildFile ("Morvek_Glow.png"));
 }
 
 const juce::Image& FilmstripLibrary::syncToggle (int control)
 {
-    auto& image = syncToggles[(size_t) control];
-    if (! syncToggleLoaded[(size_t) control])
-        store (image, juce::ImageFileFormat::loadFrom (
-                          folder.getChildFile ("Filmstrips").getChildFile (FilmstripRenderer::syncToggleFileName (getSliderSpecs()[(size_t) control].name))));
-    syncToggleLoaded[(size_t) control] = true;
-    return image;
+    return loadOnce (syncToggles[(size_t) control], syncToggleLoaded[(size_t) control],
+                     folder.getChildFile ("Filmstrips").getChildFile (FilmstripRenderer::syncToggleFileName (getSliderSpecs()[(size_t) control].name)));
+}
+
+const juce::Image& FilmstripLibrary::onSwitch()
+{
+    return loadOnce (onSwitchImage, onSwitchLoaded,
+                     folder.getChildFile ("Filmstrips").getChildFile (FilmstripRenderer::switchFileName (getOnSwitchSpec().name)));
 }
 
 int FilmstripLibrary::indexOf (QuarterKey key)
@@ -223,7 +228,7 @@ ScaledFrameCache& FilmstripLibrary::scaledFrame (bool shadow, int control, int w
 size_t FilmstripLibrary::bytesHeld() const
 {
     size_t bytes = 0;
-    for (const auto* image : { &bodyImage, &glowImage })
+    for (const auto* image : { &bodyImage, &glowImage, &onSwitchImage })
         bytes += bytesOf (*image);
     for (const auto& image : syncToggles)
         bytes += bytesOf (image);

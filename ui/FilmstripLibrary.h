@@ -36,8 +36,9 @@ public:
 
     const juce::Image& body();
     const juce::Image& glow();
-    // A sync switch's two frames, kept once decoded: they are small and always shown.
+    // A sync switch's two frames, and the On switch's, kept once decoded: they are small and always shown.
     const juce::Image& syncToggle (int control);
+    const juce::Image& onSwitch();
 
     // Decodes whichever of these quarters are missing, in parallel, returning
     // once all are in, and counts them as drawn at `now` (milliseconds).
@@ -77,6 +78,7 @@ private:
     juce::Image& slot (QuarterKey key);
     juce::File fileOf (QuarterKey key) const;
     void store (juce::Image& target, const juce::Image& decoded);
+    const juce::Image& loadOnce (juce::Image& image, bool& loaded, const juce::File& file);
     void takeIn (QuarterKey key, const juce::Image& decoded, juce::uint32 now);
     void collectArrivals (juce::uint32 now);
 
@@ -85,6 +87,8 @@ private:
     bool bodyLoaded = false, glowLoaded = false;
     std::array<juce::Image, numControls> syncToggles;
     std::array<bool, numControls> syncToggleLoaded {};
+    juce::Image onSwitchImage;
+    bool onSwitchLoaded = false;
     std::array<FilmstripRenderer::Quarters, numControls> strips, shadows;
     std::array<juce::uint32, numQuarters> lastDrawn {};
     std::array<bool, numQuarters> unreadable {};   // tried once and failed: not tried again

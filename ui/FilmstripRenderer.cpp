@@ -52,3 +52,8 @@ juce::String FilmstripRenderer::syncToggleFileName (const juce::String& controlN
 {
     return controlName + "_sync.png";
 }
+
+juce::String FilmstripRenderer::switchFileName (const juce::String& switchName)
+{
+    return switchName + ".png";
+}

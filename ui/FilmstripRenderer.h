@@ -8,8 +8,9 @@
 
 // How the editor's pictures are laid out and drawn: the body, the glow, and for
 // each control a strip of 128 frames in four files of 32 frames side by side
-// (plus a shadow strip for those that have one), and for each sync switch its
-// two frames, off and on, side by side in one file. FilmstripLibrary holds the images.
+// (plus a shadow strip for those that have one), and for each sync switch and
+// the On switch its two frames, off and on, side by side in one file.
+// FilmstripLibrary holds the images.
 class FilmstripRenderer
 {
 public:
@@ -32,4 +33,5 @@ public:
     static juce::String stripFileName (const juce::String& controlName, int quarter);
     static juce::String shadowFileName (const juce::String& controlName, int quarter);
     static juce::String syncToggleFileName (const juce::String& controlName);
+    static juce::String switchFileName (const juce::String& switchName);
 };

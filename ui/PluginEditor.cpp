@@ -77,7 +77,7 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::attachControl (size_t index, 
     shownIds[index] = id;
     if (processor.apvts.getParameter (id) == nullptr)
         return;
-    attachments[index] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (processor.apvts, id, sliders[index]);
+    attachments[index] = std::make_unique<GestureSliderAttachment> (*processor.apvts.getParameter (id), sliders[index]);
     sliders[index].setTitle (parameterFor ((int) index)->getName (64));
     sliders[index].setDescription (describeRange (*parameterFor ((int) index)));
     // A switched control takes its new place at once: a switch's control has
@@ -104,6 +104,8 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::initializeControls()
     horizontalLookAndFeel = std::make_unique<TransparentHorizontalSliderLAF>();
     customFont = juce::Font (juce::Typeface::createSystemTypefaceFor (BinaryData::DMSansRegular_ttf, BinaryData::DMSansRegular_ttfSize));
 
+    // Enter picks a control, rather than working it, while MIDI learn waits for one.
+    const std::function<bool()> whileLearning = [this] { return midiLearnOverlay != nullptr; };
     const auto& specs = getSliderSpecs();
     for (int i = 0; i < numControls; ++i)
     {
@@ -123,9 +125,9 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::initializeControls()
         slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
         slider.setMouseCursor (juce::MouseCursor::PointingHandCursor);
         slider.addListener (this);
-        // Enter types a value, except while MIDI learn waits for a control to be picked.
-        slider.onReturnKey = [this, i] {
-            if (midiLearnOverlay != nullptr)
+        // Enter types a value.
+        slider.onReturnKey = [this, i, whileLearning] {
+            if (whileLearning())
                 return false;
             valueLabels[(size_t) i].showEditor();
             return true;
@@ -158,14 +160,27 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::initializeControls()
         if (switchParameter != nullptr)
         {
             const auto index = (size_t) i;
-            syncToggles[index] = std::make_unique<SyncToggle> (*switchParameter, [this, index] (bool synced) {
+            const auto onSync = [this, index] (bool synced) {
                 attachControl (index, synced);
                 if (const auto area = areaOfSyncToggle (index, getWidth(), getHeight()); ! area.isEmpty())
                     repaint (area);
-            });
+            };
+            syncToggles[index] = std::make_unique<ParameterToggle> (*switchParameter, "Locks the control beside it to the song's tempo, in note lengths",
+                                                                    onSync);
+            syncToggles[index]->leavesReturnToWindow = whileLearning;
             addAndMakeVisible (*syncToggles[index]);
         }
         attachControl ((size_t) i, syncToggles[(size_t) i] != nullptr && syncToggles[(size_t) i]->isOn());
+    }
+
+    if (auto* onParameter = processor.apvts.getParameter (getOnSwitchSpec().parameter.id))
+    {
+        onSwitch = std::make_unique<ParameterToggle> (*onParameter, "Switches the effect off, to hear the sound without it, and on again", [this] (bool) {
+            if (const auto area = areaInPicture (getOnSwitchSpec().bounds, getWidth(), getHeight()); ! area.isEmpty())
+                repaint (area);
+        });
+        onSwitch->leavesReturnToWindow = whileLearning;
+        addAndMakeVisible (*onSwitch);
     }
 
     addAndMakeVisible (taskbar);
@@ -189,9 +204,9 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::applyLabelEdit (int index)
         return;
     auto& label = valueLabels[(size_t) index];
     const auto text = label.getText();
-    if (text.isNotEmpty())
+    // A value typed as it stands changes nothing, and is no gesture.
+    if (const float value = parameter->getValueForText (text); text.isNotEmpty() && value != parameter->getValue())
     {
-        const float value = parameter->getValueForText (text);
         parameter->beginChangeGesture();
         parameter->setValue (value);
         parameter->sendValueChangedMessageToListeners (value);
@@ -226,6 +241,8 @@ std::vector<ReadingOrder::Place> QMMorvekUnderwaterEffectAudioProcessorEditor::f
         if (syncToggles[i] != nullptr)
             places.push_back ({ syncToggles[i].get(), *specs[i].syncToggle });
     }
+    if (onSwitch != nullptr)
+        places.push_back ({ onSwitch.get(), getOnSwitchSpec().bounds });
     return places;
 }
 
@@ -264,6 +281,8 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::startMidiLearn()
             if (sliders[i].isVisible() && sliders[i].getBounds().contains (position))
                 return shownIds[i];
         }
+        if (onSwitch != nullptr && onSwitch->isVisible() && onSwitch->getBounds().contains (position))
+            return getOnSwitchSpec().parameter.id;
         return {};
     };
     const auto displayNameFor = [this] (const juce::String& id) -> juce::String {
@@ -375,6 +394,8 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::resized()
         if (syncToggles[i] != nullptr)
             syncToggles[i]->setBounds (scaleToWindow (*spec.syncToggle, rx, ry));
     }
+    if (onSwitch != nullptr)
+        onSwitch->setBounds (scaleToWindow (getOnSwitchSpec().bounds, rx, ry));
 }
 
 void QMMorvekUnderwaterEffectAudioProcessorEditor::drawStrip (juce::Graphics& g, bool shadow, int control,
@@ -415,6 +436,7 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::paint (juce::Graphics& g)
         composedFrame = renderer.frameIndex;
         for (size_t i = 0; i < syncToggles.size(); ++i)
             composedSync[i] = syncToggles[i] != nullptr && syncToggles[i]->isOn();
+        composedOn = onSwitch != nullptr && onSwitch->isOn();
         cachedGlow = {};
         backgroundDirty = false;
     }
@@ -430,6 +452,11 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::paint (juce::Graphics& g)
             compose (areaOfSyncToggle (i, deviceWidth, deviceHeight));
             composedSync[i] = syncToggles[i]->isOn();
         }
+    if (onSwitch != nullptr && composedOn != onSwitch->isOn())
+    {
+        compose (areaInPicture (getOnSwitchSpec().bounds, deviceWidth, deviceHeight));
+        composedOn = onSwitch->isOn();
+    }
     if (deviceWidth == width && deviceHeight == height)
         g.drawImageAt (composed, 0, 0);
     else
@@ -459,25 +486,39 @@ void QMMorvekUnderwaterEffectAudioProcessorEditor::compose (juce::Rectangle<int>
         drawStrip (g, false, (int) i, specs[i].bounds, area);
     for (size_t i = 0; i < specs.size(); ++i)
         drawSyncToggle (g, i, area);
+    drawOnSwitch (g, area);
 }
 
 void QMMorvekUnderwaterEffectAudioProcessorEditor::drawSyncToggle (juce::Graphics& g, size_t control, juce::Rectangle<int> clip)
 {
     if (syncToggles[control] == nullptr || ! areaOfSyncToggle (control, composed.getWidth(), composed.getHeight()).intersects (clip))
         return;
+    drawSwitch (g, library->syncToggle ((int) control), syncToggles[control]->isOn(), *getSliderSpecs()[control].syncToggle);
+}
+
+void QMMorvekUnderwaterEffectAudioProcessorEditor::drawOnSwitch (juce::Graphics& g, juce::Rectangle<int> clip)
+{
+    const auto& design = getOnSwitchSpec().bounds;
+    if (onSwitch != nullptr && areaInPicture (design, composed.getWidth(), composed.getHeight()).intersects (clip))
+        drawSwitch (g, library->onSwitch(), onSwitch->isOn(), design);
+}
+
+// A switch's two frames, off and on, side by side in one image.
+void QMMorvekUnderwaterEffectAudioProcessorEditor::drawSwitch (juce::Graphics& g, const juce::Image& frames, bool on, juce::Rectangle<float> design)
+{
     const float rx = (float) composed.getWidth() / designWidth, ry = (float) composed.getHeight() / designHeight;
-    const auto& design = *getSliderSpecs()[control].syncToggle;
-    FilmstripRenderer::drawCell (g, library->syncToggle ((int) control), 2, syncToggles[control]->isOn() ? 1 : 0,
-                                 { design.getX() * rx, design.getY() * ry, design.getWidth() * rx, design.getHeight() * ry });
+    FilmstripRenderer::drawCell (g, frames, 2, on ? 1 : 0, { design.getX() * rx, design.getY() * ry, design.getWidth() * rx, design.getHeight() * ry });
 }
 
 juce::Rectangle<int> QMMorvekUnderwaterEffectAudioProcessorEditor::areaOfSyncToggle (size_t index, int pictureWidth, int pictureHeight) const
 {
     const auto& spec = getSliderSpecs()[index];
-    if (! spec.syncToggle)
-        return {};
-    return scaleToWindow (*spec.syncToggle, (float) pictureWidth / designWidth, (float) pictureHeight / designHeight)
-        .getIntersection ({ pictureWidth, pictureHeight });
+    return spec.syncToggle ? areaInPicture (*spec.syncToggle, pictureWidth, pictureHeight) : juce::Rectangle<int>();
+}
+
+juce::Rectangle<int> QMMorvekUnderwaterEffectAudioProcessorEditor::areaInPicture (juce::Rectangle<float> design, int pictureWidth, int pictureHeight)
+{
+    return scaleToWindow (design, (float) pictureWidth / designWidth, (float) pictureHeight / designHeight).getIntersection ({ pictureWidth, pictureHeight });
 }
 
 // A control and its shadow, in the pixels of a picture of the window of this size.

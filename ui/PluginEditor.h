@@ -5,12 +5,13 @@
 #include "FilmstripLibrary.h"
 #include "FilmstripRenderer.h"
 #include "FocusMark.h"
+#include "GestureSliderAttachment.h"
 #include "KeyboardSlider.h"
 #include "MidiLearnComponent.h"
 #include "PresetBrowser.h"
 #include "ReadingOrder.h"
+#include "ParameterToggle.h"
 #include "ScaledFrameCache.h"
-#include "SyncToggle.h"
 #include "TaskbarComponent.h"
 #include "TransparentHorizontalSliderLAF.h"
 #include "TransparentSliderLAF.h"
@@ -24,7 +25,8 @@ class QMMorvekUnderwaterEffectAudioProcessor;
 
 // The plug-in window: a picture drawn from images on a 1920 x 1080 design canvas
 // scaled to the window, with nineteen filmstrip controls and their value labels,
-// and a sync switch beside each control whose rate or time can follow the tempo.
+// a sync switch beside each control whose rate or time can follow the tempo,
+// and the effect's On switch right of the levels.
 class QMMorvekUnderwaterEffectAudioProcessorEditor final : public juce::AudioProcessorEditor,
                                                            private juce::Timer,
                                                            private juce::Slider::Listener,
@@ -59,7 +61,8 @@ public:
     juce::Slider& getSlider (int index) { return sliders[(size_t) index]; }
     juce::Label& getValueLabel (int index) { return valueLabels[(size_t) index]; }
     // Null beside a control that has no sync switch.
-    SyncToggle* getSyncToggle (int index) const { return syncToggles[(size_t) index].get(); }
+    ParameterToggle* getSyncToggle (int index) const { return syncToggles[(size_t) index].get(); }
+    ParameterToggle* getOnSwitch() const { return onSwitch.get(); }
     TaskbarComponent& getTaskbar() { return taskbar; }
     const FocusMark& getFocusMark() const { return focusMark; }
     const FilmstripRenderer& getRenderer() const { return renderer; }
@@ -85,7 +88,10 @@ private:
     juce::RangedAudioParameter* parameterFor (int index) const;
     void attachControl (size_t index, bool synced);
     void drawSyncToggle (juce::Graphics& g, size_t control, juce::Rectangle<int> clip);
+    void drawOnSwitch (juce::Graphics& g, juce::Rectangle<int> clip);
+    void drawSwitch (juce::Graphics& g, const juce::Image& frames, bool on, juce::Rectangle<float> design);
     juce::Rectangle<int> areaOfSyncToggle (size_t index, int pictureWidth, int pictureHeight) const;
+    static juce::Rectangle<int> areaInPicture (juce::Rectangle<float> design, int pictureWidth, int pictureHeight);
     void drawStrip (juce::Graphics& g, bool shadow, int control, juce::Rectangle<float> designBounds, juce::Rectangle<int> clip);
     void drawGlow (juce::Graphics& g);
     void compose (juce::Rectangle<int> area);
@@ -104,10 +110,11 @@ private:
     juce::SharedResourcePointer<FilmstripLibrary> library;
     FilmstripRenderer renderer;
     std::array<KeyboardSlider, numControls> sliders;
-    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, numControls> attachments;
+    std::array<std::unique_ptr<GestureSliderAttachment>, numControls> attachments;
     // The parameter each control moves and shows: a tempo-locked one's division while its switch is on.
     std::array<const char*, numControls> shownIds {};
-    std::array<std::unique_ptr<SyncToggle>, numControls> syncToggles;
+    std::array<std::unique_ptr<ParameterToggle>, numControls> syncToggles;
+    std::unique_ptr<ParameterToggle> onSwitch;
     std::array<bool, numControls> dragging {};
     std::array<int, numControls> wantedFrameIndex {};   // what the values ask for; renderer.frameIndex is what shows
     std::array<juce::Label, numControls> valueLabels;
@@ -123,6 +130,7 @@ private:
     juce::Image composed;           // the body with every shadow and strip on it
     std::array<int, numControls> composedFrame {};
     std::array<bool, numControls> composedSync {};
+    bool composedOn = false;
     bool backgroundDirty = true;
     juce::Image cachedGlow;   // the glow at the window's scale
     float glowLevel = 0.0f;

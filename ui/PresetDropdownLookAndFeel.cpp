@@ -7,8 +7,9 @@ const juce::Identifier PresetDropdownLookAndFeel::editedMark { "editedMark" };
 
 namespace
 {
-// The name ends before the bar's magnifier; the dot stands between the magnifier and the body's arrow.
-constexpr float markCentre = 0.9f, nameEnd = 0.76f;
+// The name ends before the bar's magnifier and the sound buttons after it; the
+// dot stands between those and the body's arrow.
+constexpr float markCentre = 0.9f, nameEnd = 0.55f;
 } // namespace
 
 juce::Rectangle<float> PresetDropdownLookAndFeel::editedMarkArea (int width, int height)

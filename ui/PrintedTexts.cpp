@@ -53,3 +53,35 @@ const std::vector<PrintedText>& getPrintedTexts()
     }();
     return texts;
 }
+
+namespace
+{
+struct SwitchParts
+{
+    juce::Rectangle<float> pill;
+    float corner, lamp;   // the radius of the pill's ends, the lamp's diameter
+};
+
+SwitchParts partsOf (juce::Rectangle<float> bounds)
+{
+    const auto pill = bounds.reduced (1.0f);
+    return { pill, pill.getHeight() * 0.5f, bounds.getHeight() * 0.3f };
+}
+} // namespace
+
+juce::Rectangle<float> switchLamp (juce::Rectangle<float> bounds)
+{
+    const auto [pill, corner, lamp] = partsOf (bounds);
+    return { pill.getX() + corner - lamp * 0.5f, pill.getCentreY() - lamp * 0.5f, lamp, lamp };
+}
+
+PrintedText switchCaption (const juce::String& text, juce::Rectangle<float> bounds, float height, float tracking)
+{
+    const auto [pill, corner, lamp] = partsOf (bounds);
+    return { text, pill.withTrimmedLeft (corner + lamp * 0.5f), height, juce::Justification::centred, tracking, PrintedInk::switchCaption };
+}
+
+PrintedText captionOf (const juce::String& text, juce::Rectangle<float> bounds)
+{
+    return switchCaption (text, bounds, kTextHeight, 0.12f);
+}

@@ -9,8 +9,11 @@ constexpr float barDesignWidth = 524.4f, barDesignHeight = 43.7f;
 struct Column { float x, width; };
 // menu, save, dropdown, previous, next
 constexpr std::array<Column, 5> columns { { { 0.0f, 45.6f }, { 45.7f, 36.0f }, { 81.7f, 361.8f }, { 443.4f, 41.3f }, { 484.8f, 39.6f } } };
-// Inside the dropdown's box, left of the edited mark and the arrow the body image draws there.
-constexpr Column browseColumn { 358.0f, 30.0f };
+// Inside the dropdown's box after the name, left of the edited mark and the
+// arrow the body image draws there: the magnifier, then the sound playing,
+// copying it to the other, and the lock.
+constexpr Column browseColumn { 282.0f, 24.0f };
+constexpr std::array<Column, 3> keepingColumns { { { 306.0f, 24.0f }, { 330.0f, 24.0f }, { 354.0f, 24.0f } } };
 
 enum MenuItem { loadPresetItem = 1, resetItem, midiLearnItem, clearMappingsItem, firstUserPresetItem = 1000 };
 } // namespace
@@ -42,6 +45,13 @@ TaskbarComponent::TaskbarComponent (QMMorvekUnderwaterEffectAudioProcessor& proc
     browseButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
     browseButton.setTooltip ("Browse presets");
     browseButton.onClick = [this] { openPresetList(); };
+    soundButton.setClickingTogglesState (true);
+    soundButton.setTooltip ("Switch between sound A and sound B");
+    soundButton.onClick = [this] { switchSound(); };
+    copyButton.onClick = [this] { copySoundToOther(); };
+    lockButton.setClickingTogglesState (true);
+    lockButton.setTooltip ("Mix Lock: presets leave the Mix as it is");
+    lockButton.onClick = [this] { setMixLocked (lockButton.getToggleState()); };
 
     // Read out by screen readers: the buttons show only their icons.
     const struct { juce::Component& control; const char* title; const char* description; } accessibleNames[] {
@@ -51,6 +61,9 @@ TaskbarComponent::TaskbarComponent (QMMorvekUnderwaterEffectAudioProcessor& proc
         { browseButton, "Browse Presets", "Find a preset by the words of its name, by tags and by stars" },
         { prevButton, "Previous Preset", "Step back to the previous factory preset" },
         { nextButton, "Next Preset", "Step on to the next factory preset" },
+        { soundButton, "Sound A/B", "Switch between the two sounds the instance keeps, each with its own preset" },
+        { copyButton, "Copy A to B", "Make the other sound the same as the one playing" },
+        { lockButton, "Mix Lock", "While on, presets and the other sound leave the Mix as it is" },
     };
     for (const auto& named : accessibleNames)
     {
@@ -62,6 +75,8 @@ TaskbarComponent::TaskbarComponent (QMMorvekUnderwaterEffectAudioProcessor& proc
     for (auto* control : std::initializer_list<juce::Component*> { &menuButton, &saveButton, &presetBox, &prevButton, &nextButton })
         addAndMakeVisible (control);
     addAndMakeVisible (browseButton);
+    for (auto* button : { &soundButton, &copyButton, &lockButton })
+        addAndMakeVisible (button);
     updatePresetDisplay();
     startTimerHz (10);
 }
@@ -107,7 +122,13 @@ void TaskbarComponent::resized()
     for (auto* control : std::initializer_list<juce::Component*> { &menuButton, &saveButton, &presetBox, &prevButton, &nextButton })
         control->setBounds (getControlBounds (index++));
     const float sx = (float) getWidth() / barDesignWidth;
-    browseButton.setBounds (getControlBounds (2).withX (roundHalfToEven (browseColumn.x * sx)).withWidth (roundHalfToEven (browseColumn.width * sx)));
+    const auto inBox = [this, sx] (Column column) {
+        return getControlBounds (2).withX (roundHalfToEven (column.x * sx)).withWidth (roundHalfToEven (column.width * sx));
+    };
+    browseButton.setBounds (inBox (browseColumn));
+    index = 0;
+    for (auto* button : { &soundButton, &copyButton, &lockButton })
+        button->setBounds (inBox (keepingColumns[(size_t) index++]));
 }
 
 void TaskbarComponent::updatePresetDisplay()
@@ -123,6 +144,19 @@ void TaskbarComponent::updatePresetDisplay()
     else
         presetBox.setText (current.name, juce::dontSendNotification);
     updateEditedMark();
+    updateKeepingButtons();
+}
+
+void TaskbarComponent::updateKeepingButtons()
+{
+    const bool b = presets.playingSound() == PresetManager::Sound::b;
+    const juce::String playing (b ? "B" : "A"), other (b ? "A" : "B");
+    soundButton.setToggleState (b, juce::dontSendNotification);
+    soundButton.setLetters (playing, other);
+    copyButton.setLetters (playing, other);
+    copyButton.setTitle ("Copy " + playing + " to " + other);
+    copyButton.setTooltip (copyButton.getTitle());
+    lockButton.setToggleState (presets.isMixLocked(), juce::dontSendNotification);
 }
 
 bool TaskbarComponent::showsEditedMark() const
@@ -190,6 +224,24 @@ void TaskbarComponent::stepToNextPreset()
         presets.loadDefaultPreset();
     }
     updatePresetDisplay();
+}
+
+void TaskbarComponent::switchSound()
+{
+    presets.switchSound();
+    updatePresetDisplay();
+}
+
+void TaskbarComponent::copySoundToOther()
+{
+    presets.copySoundToOther();
+    updatePresetDisplay();
+}
+
+void TaskbarComponent::setMixLocked (bool locked)
+{
+    presets.setMixLocked (locked);
+    updateKeepingButtons();
 }
 
 void TaskbarComponent::setWindowRatio (float ratio)

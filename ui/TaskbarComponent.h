@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presets/PresetManager.h"
+#include "BarIconButton.h"
 #include "BurgerMenuButtonLookAndFeel.h"
 #include "PresetBrowseButtonLookAndFeel.h"
 #include "PresetDropdownLookAndFeel.h"
@@ -14,9 +15,9 @@
 
 class QMMorvekUnderwaterEffectAudioProcessor;
 
-// The preset bar: browse, search, step through, save and load presets, and
-// reach MIDI learn; a view of the processor's presets. Its controls are transparent; the
-// body image draws their marks.
+// The preset bar: browse, search, step through, save and load presets, switch
+// between the two sounds and lock the mix, and reach MIDI learn; a view of the
+// processor's presets. Its first controls are transparent; the body image draws their marks.
 class TaskbarComponent : public juce::Component,
                          private juce::Timer,
                          private juce::KeyListener
@@ -42,6 +43,9 @@ public:
     void loadUserPresetFile (const juce::File& file);
     void stepToPreviousPreset();
     void stepToNextPreset();
+    void switchSound();
+    void copySoundToOther();
+    void setMixLocked (bool locked);
     // The preset browser, which Enter on the preset name and the magnifier open;
     // the drop-down list opens at a click on the name or its arrow, and at Alt+Down.
     void openPresetList();
@@ -55,11 +59,16 @@ public:
     // Read by tests.
     juce::ComboBox& getPresetBox() { return presetBox; }
     juce::Button& getBrowseButton() { return browseButton; }
+    juce::Button& getSoundButton() { return soundButton; }
+    juce::Button& getCopyButton() { return copyButton; }
+    juce::Button& getLockButton() { return lockButton; }
     float getWindowRatio() const noexcept { return burgerLookAndFeel->ratio; }
     juce::Rectangle<int> getControlBounds (int index) const;
 
 private:
     void presetBoxChanged();
+    // The sound buttons and the lock show the instance's, which a restore may change.
+    void updateKeepingButtons();
     using juce::Component::keyPressed;
     bool keyPressed (const juce::KeyPress& key, juce::Component*) override;
     // Shows the preset of a state a host restored while the bar is open, and follows edits of the sound.
@@ -74,6 +83,8 @@ private:
     juce::ComboBox presetBox;
     juce::TextButton prevButton, nextButton;
     juce::TextButton browseButton;   // over the end of the dropdown's box
+    BarIconButton soundButton { BarIconButton::Icon::soundLetter }, copyButton { BarIconButton::Icon::copy },
+        lockButton { BarIconButton::Icon::lock };   // in the dropdown's box, after the magnifier
     std::unique_ptr<BurgerMenuButtonLookAndFeel> burgerLookAndFeel;
     std::unique_ptr<PresetSaveButtonLookAndFeel> saveLookAndFeel;
     std::unique_ptr<PresetDropdownLookAndFeel> dropdownLookAndFeel;

@@ -1,5 +1,6 @@
 // Loads the built VST3 and LV2 bundles through JUCE's own plug-in hosting, as
 // a DAW would, rather than the classes they are made of.
+#include "HostedVst3.h"
 #include "plugin/PluginProcessor.h"
 #include "presets/PresetManager.h"
 #include "../HallAlone.h"
@@ -22,9 +23,7 @@ struct HostedFormat
     juce::String searchFolder;     // folder to scan first, or empty
 };
 
-// The VST3 bundle is two folders above its binary (Contents/x86_64-linux).
-const juce::String vst3Bundle = juce::File (MORVEK_VST3_BINARY).getParentDirectory().getParentDirectory()
-                                    .getParentDirectory().getFullPathName();
+const juce::String vst3Bundle = builtVst3Bundle();
 // JUCE's LV2 hosting ignores LV2_PATH: the folder holding the bundle is scanned explicitly.
 const juce::String lv2Folder = juce::File (MORVEK_LV2_BUNDLE).getParentDirectory().getFullPathName();
 
@@ -201,41 +200,66 @@ TEST_P (HostedVst3Test, TheRoomDecaysAt96kHzAsAt48kHz)
     }
 }
 
-// A factory preset file, applied as a VST3 host applies one, gives the preset's
-// values and leaves the MIDI mapping the project had.
-TEST_P (HostedVst3Test, AFactoryPresetFileGivesItsValuesAndKeepsTheMappings)
+// The plug-in's own state inside the host's record of its component, and back.
+juce::MemoryBlock hostRecordOf (const juce::MemoryBlock& pluginState)
 {
-    // A project whose plug-in has one mapping, in the host's record of its component's state.
-    juce::MemoryBlock ourState, project;
-    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (R"(<PARAMETERS><MIDI_MAPPINGS><MAP cc="20" ch="1" param="wet"/></MIDI_MAPPINGS></PARAMETERS>)"),
-                                           ourState);
-    juce::XmlElement hostRecord ("VST3PluginState");
-    hostRecord.createNewChildElement ("IComponent")->addTextElement (ourState.toBase64Encoding());
-    juce::AudioProcessor::copyXmlToBinary (hostRecord, project);
-    instance->setStateInformation (project.getData(), (int) project.getSize());
+    juce::XmlElement record ("VST3PluginState");
+    record.createNewChildElement ("IComponent")->addTextElement (pluginState.toBase64Encoding());
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (record, block);
+    return block;
+}
 
+juce::MemoryBlock pluginStateIn (juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock record, pluginState;
+    instance.getStateInformation (record);
+    if (const auto xml = juce::AudioProcessor::getXmlFromBinary (record.getData(), (int) record.getSize()))
+        pluginState.fromBase64Encoding (xml->getChildElementAllSubText ("IComponent", {}));
+    return pluginState;
+}
+
+// Each of our parameters as the host sees it against the same one in a processor of ours.
+void expectSameValues (juce::AudioPluginInstance& instance, QMMorvekUnderwaterEffectAudioProcessor& ours, const char* what)
+{
+    for (auto* p : instance.getParameters())
+        for (auto* mine : ours.getParameters())
+            if (p->getName (100) == mine->getName (100))
+            {
+                EXPECT_NEAR (p->getValue(), mine->getValue(), 1e-6f) << what << ": " << mine->getName (100);
+            }
+}
+
+// A preset file applied as a VST3 host applies one; false when the plug-in refuses it.
+bool applyPresetFile (juce::AudioPluginInstance& instance, const juce::String& name)
+{
     struct PresetFile final : juce::ExtensionsVisitor
     {
         void visitVST3Client (const VST3Client& client) override { applied = client.setPreset (data); }
         juce::MemoryBlock data;
         bool applied = false;
     } preset;
-    ASSERT_TRUE (juce::File (MORVEK_HOST_PRESETS).getChildFile ("vst3/005 - Morvek's Lair.vstpreset").loadFileAsData (preset.data));
-    instance->getExtensions (preset);
-    ASSERT_TRUE (preset.applied);
+    if (! juce::File (MORVEK_HOST_PRESETS).getChildFile ("vst3/" + name + ".vstpreset").loadFileAsData (preset.data))
+        return false;
+    instance.getExtensions (preset);
+    return preset.applied;
+}
 
+// A factory preset file, applied as a VST3 host applies one, gives the preset's
+// values and leaves the MIDI mapping the project had.
+TEST_P (HostedVst3Test, AFactoryPresetFileGivesItsValuesAndKeepsTheMappings)
+{
+    // A project whose plug-in has one mapping, in the host's record of its component's state.
+    juce::MemoryBlock ourState;
+    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (R"(<PARAMETERS><MIDI_MAPPINGS><MAP cc="20" ch="1" param="wet"/></MIDI_MAPPINGS></PARAMETERS>)"),
+                                           ourState);
+    const auto project = hostRecordOf (ourState);
+    instance->setStateInformation (project.getData(), (int) project.getSize());
+
+    ASSERT_TRUE (applyPresetFile (*instance, "005 - Morvek's Lair"));
     QMMorvekUnderwaterEffectAudioProcessor local;
     local.presets.loadFactoryPreset (4);
-    for (auto* p : instance->getParameters())
-    {
-        for (auto* ours : local.getParameters())
-        {
-            if (p->getName (100) == ours->getName (100))
-            {
-                EXPECT_NEAR (p->getValue(), ours->getValue(), 1e-6f) << ours->getName (100);
-            }
-        }
-    }
+    expectSameValues (*instance, local, "the preset file");
 
     // What the plug-in now saves, read out of the host's record of its component.
     juce::MemoryBlock hostState, componentState;
@@ -250,6 +274,61 @@ TEST_P (HostedVst3Test, AFactoryPresetFileGivesItsValuesAndKeepsTheMappings)
     ASSERT_NE (mappings, nullptr);
     ASSERT_EQ (mappings->getNumChildElements(), 1);
     EXPECT_EQ (mappings->getChildElement (0)->getIntAttribute ("cc"), 20);
+}
+
+// Both sounds and the mix lock, in a project the host saves and restores: the
+// host hears the sound playing, and the plug-in's state it keeps holds the
+// other, which plays after a switch; a preset file the host applies sets the
+// sound playing alone and keeps the locked Mix.
+TEST_P (HostedVst3Test, BothSoundsAndTheLockSurviveTheHostsSaveAndRestore)
+{
+    QMMorvekUnderwaterEffectAudioProcessor project;
+    project.presets.loadFactoryPreset (11);
+    project.apvts.getParameter ("mix")->setValueNotifyingHost (0.375f);
+    project.presets.setMixLocked (true);
+    project.presets.switchSound();
+    project.presets.loadFactoryPreset (7);
+    project.apvts.getParameter ("wet")->setValueNotifyingHost (0.2f);
+    juce::MemoryBlock saved;
+    project.getStateInformation (saved);
+    const auto record = hostRecordOf (saved);
+    instance->setStateInformation (record.getData(), (int) record.getSize());
+    expectSameValues (*instance, project, "restored");
+
+    // The host saves the project, and opens it in another instance.
+    const auto keptByHost = pluginStateIn (*instance);
+    juce::String error;
+    auto reopened = formats.createPluginInstance (description, 48000.0, 512, error);
+    ASSERT_NE (reopened, nullptr) << error;
+    const auto keptRecord = hostRecordOf (keptByHost);
+    reopened->setStateInformation (keptRecord.getData(), (int) keptRecord.getSize());
+    expectSameValues (*reopened, project, "reopened");
+    EXPECT_EQ (pluginStateIn (*reopened), keptByHost);
+
+    // A, in what the host kept, plays after a switch.
+    const auto expectAIn = [&project] (const juce::MemoryBlock& pluginState, int presetOfB) {
+        QMMorvekUnderwaterEffectAudioProcessor read;
+        read.setStateInformation (pluginState.getData(), (int) pluginState.getSize());
+        EXPECT_EQ (read.presets.playingSound(), PresetManager::Sound::b);
+        EXPECT_EQ (read.presets.current().index, presetOfB);
+        EXPECT_TRUE (read.presets.isMixLocked());
+        read.presets.switchSound();
+        project.presets.switchSound();
+        EXPECT_EQ (read.presets.current().index, 11);
+        for (auto* mine : project.getParameters())
+            EXPECT_EQ (read.getParameters()[mine->getParameterIndex()]->getValue(), mine->getValue()) << mine->getName (100);
+        project.presets.switchSound();
+    };
+    expectAIn (keptByHost, 7);
+
+    // A preset file the host applies, on B.
+    ASSERT_TRUE (applyPresetFile (*reopened, "005 - Morvek's Lair"));
+    QMMorvekUnderwaterEffectAudioProcessor lair;
+    lair.presets.loadFactoryPreset (4);
+    lair.apvts.getParameter ("mix")->setValueNotifyingHost (0.375f);
+    expectSameValues (*reopened, lair, "the preset file, the Mix kept");
+
+    expectAIn (pluginStateIn (*reopened), 4);
 }
 
 // A DAW's transport as it hands it to a plug-in each block: tempo, place in the song, playing.

@@ -1,6 +1,7 @@
 // The built VST3 through JUCE's own hosting, its editor in a real window
 // (under Xvfb in the test run), resized from the host's side as a user
 // dragging the host's window does: the size goes with the saved state.
+#include "HostedVst3.h"
 #include "../TemporaryHome.h"
 #include "tools/test-harnesses/validate/LenientXErrorHandler.h"
 
@@ -9,16 +10,7 @@
 
 namespace
 {
-const juce::String vst3Bundle = juce::File (MORVEK_VST3_BINARY).getParentDirectory().getParentDirectory()
-                                    .getParentDirectory().getFullPathName();
-
-bool waitUntil (const std::function<bool()>& done)
-{
-    const auto deadline = juce::Time::getMillisecondCounter() + 10000;
-    while (! done() && juce::Time::getMillisecondCounter() < deadline)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    return done();
-}
+const juce::String vst3Bundle = builtVst3Bundle();
 
 class Vst3EditorSizeTest : public testing::Test
 {

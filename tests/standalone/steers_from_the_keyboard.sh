@@ -3,8 +3,8 @@
 # control has the focus when the window opens, Tab visits every control in
 # reading order (top to bottom by the design's top edges, then left to right)
 # and Shift+Tab the other way round, the ring showing which one has it; the
-# keys move the focused control as the user's guide says, each change saved as
-# the sound; Enter types a value; the bar's menu opens MIDI learn and Escape
+# keys move the focused control as the user's guide says, and Enter flips the
+# On switch, each change saved as the sound; Enter types a value; the bar's menu opens MIDI learn and Escape
 # leaves it, the focus back where it was.
 set -euo pipefail
 standalone="$1"
@@ -40,12 +40,15 @@ saved_near() { awk -v v="$(saved_value "$1")" -v e="$2" 'BEGIN { d = v - e; exit
 
 # Per control, keys pressed in turn and the value each leaves, in the
 # parameter's own units: fine steps of 1 % of the travel, coarse ones of 10 %,
-# at least one entry of a choice; a skewed range moves as far on screen.
+# at least one entry of a choice; a skewed range moves as far on screen. Enter
+# flips a switch: the On switch, right of the levels, the last stop.
 cases=(
     "depth Home 0 Up 1 Right 2 Prior 12 Down 11 Next 1 End 100 Left 99 Delete 80 Home 0 BackSpace 80"
     "wavesRate End 20 Next 14.08 Home 0.01 Up 0.011 Prior 0.047 Delete 0.4"
     "slope Home 0 Up 1 Right 2 Next 1 End 2 Down 1 Home 0 Delete 1"
+    "on Return 0 Return 1"
 )
+[ "${names[count - 1]}" = on ] || fail "the On switch is not the last stop: ${names[*]}"
 for case in "${cases[@]}"; do
     read -r -a steps <<<"$case"
     id=${steps[0]}

@@ -2,7 +2,7 @@
 //
 // Usage: generate-artwork OUTPUT_FOLDER
 //   writes Morvek_Base.png, Morvek_Glow.png and Filmstrips/*.png (the controls'
-//   strips, their shadows' and the sync switches' two frames)
+//   strips, their shadows', and the two frames of the sync switches and of the On switch)
 //
 // Everything is drawn in design units (the 1920 x 1080 canvas) directly at
 // each image's pixel size: the body and the controls at full size, so no
@@ -31,13 +31,6 @@ const juce::Colour panelLine { 0x6638c6e8 };
 constexpr float controlScale = 1.0f, shadowScale = 0.1f, glowScale = 0.5f;
 // Knobs and the dial turn through 270 degrees, from lower left to lower right.
 constexpr float startAngle = -0.75f * juce::MathConstants<float>::pi, endAngle = 0.75f * juce::MathConstants<float>::pi;
-
-void drawSpacedText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, float height,
-                     juce::Justification justification, float tracking = 0.12f)
-{
-    g.setFont (dmSans (height).withExtraKerningFactor (tracking));
-    g.drawText (text, area, justification, false);
-}
 
 // ---------------------------------------------------------------- controls
 
@@ -142,27 +135,35 @@ void drawDepthDial (juce::Graphics& g, float w, float h, float p)
     g.fillEllipse (centre.x - 7.0f, centre.y - 7.0f, 14.0f, 14.0f);
 }
 
-// A sync switch: a pill reading "SYNC" with a lamp, dim while off, lit in the
+// A switch: a pill with a lamp and its caption, dim while off, lit in the
 // water's colour while on, in the ink of the panel it sits on.
-void drawSyncToggle (juce::Graphics& g, float w, float h, bool on, bool onPalePanel)
+void drawSwitch (juce::Graphics& g, juce::Rectangle<float> bounds, const PrintedText& caption, bool on, bool onPalePanel)
 {
-    const auto pill = juce::Rectangle<float> (w, h).reduced (1.0f);
+    const auto pill = bounds.reduced (1.0f);
     const float corner = pill.getHeight() * 0.5f;
     const auto ink = onPalePanel ? palette::ink : palette::foam;
     if (on)
     {
-        g.setGradientFill (juce::ColourGradient (palette::aqua, 0.0f, pill.getY(), palette::shallowWater, 0.0f, pill.getBottom(), false));
+        // Light enough at its foot for the dark caption to stand out of it.
+        const auto foot = palette::aqua.interpolatedWith (palette::shallowWater, 0.35f);
+        g.setGradientFill (juce::ColourGradient (palette::aqua, 0.0f, pill.getY(), foot, 0.0f, pill.getBottom(), false));
         g.fillRoundedRectangle (pill, corner);
     }
     g.setColour (on ? palette::ink : ink.withAlpha (0.55f));
     g.drawRoundedRectangle (pill, corner, 1.5f);
 
-    const float lamp = h * 0.3f;
-    const juce::Rectangle<float> lampArea (pill.getX() + corner - lamp * 0.5f, pill.getCentreY() - lamp * 0.5f, lamp, lamp);
     g.setColour (on ? palette::foam : ink.withAlpha (0.3f));
-    g.fillEllipse (lampArea);
+    g.fillEllipse (switchLamp (bounds));
     g.setColour (on ? palette::abyss : ink.withAlpha (0.7f));
-    drawSpacedText (g, "SYNC", pill.withTrimmedLeft (corner + lamp * 0.5f), h * 0.55f, juce::Justification::centred, 0.1f);
+    g.setFont (caption.font());
+    g.drawText (caption.text, caption.area, caption.justification, false);
+}
+
+// A sync switch reads "SYNC", small beside its control.
+void drawSyncToggle (juce::Graphics& g, float w, float h, bool on, bool onPalePanel)
+{
+    const juce::Rectangle<float> bounds (w, h);
+    drawSwitch (g, bounds, switchCaption ("SYNC", bounds, h * 0.55f, 0.1f), on, onPalePanel);
 }
 
 // A soft pool of shade just below and right of a slider's thumb, as light from
@@ -216,6 +217,13 @@ bool writeFrames (const juce::File& file, juce::Rectangle<float> design, float s
     return writePng (image, file);
 }
 
+// Two frames, off and on, side by side in one file.
+template <typename DrawSwitch>
+bool writeSwitch (const juce::File& file, juce::Rectangle<float> design, DrawSwitch&& draw)
+{
+    return writeFrames (file, design.withZeroOrigin(), controlScale, 0, 2, 2, [&] (juce::Graphics& g, float p) { draw (g, p > 0.5f); });
+}
+
 // 128 frames in four files of 32 side by side.
 template <typename DrawFrame>
 bool writeStrip (const juce::File& folder, const juce::String& baseName, juce::Rectangle<float> design, float scale, DrawFrame&& draw)
@@ -239,6 +247,7 @@ juce::Colour inkOf (PrintedInk ink)
         case PrintedInk::paleTitle: return palette::ink;
         case PrintedInk::darkTitle: return palette::foam.withAlpha (0.8f);
         case PrintedInk::dialTitle: break;
+        case PrintedInk::switchCaption: break;   // in the colours of the switch's state, as the switch draws it
     }
     return palette::foam.withAlpha (0.85f);
 }
@@ -311,10 +320,16 @@ juce::Image drawBody()
         g.setColour (palette::sand.withAlpha (0.93f));
         g.fillRoundedRectangle (section, 18.0f);
     }
-    g.setColour (palette::abyss.withAlpha (0.6f));
-    g.fillRoundedRectangle (330.0f, 902.0f, 1260.0f, 98.0f, 18.0f);
-    g.setColour (palette::panelLine);
-    g.drawRoundedRectangle (330.0f, 902.0f, 1260.0f, 98.0f, 18.0f, 1.5f);
+    // The levels, and the On switch on a panel of its own right of them.
+    const juce::Rectangle<float> levels { 330.0f, 902.0f, 1260.0f, 98.0f };
+    const auto& onSwitch = getOnSwitchSpec().bounds;
+    for (const auto& dark : { levels, levels.withX (onSwitch.getX() - 20.0f).withWidth (onSwitch.getWidth() + 40.0f) })
+    {
+        g.setColour (palette::abyss.withAlpha (0.6f));
+        g.fillRoundedRectangle (dark, 18.0f);
+        g.setColour (palette::panelLine);
+        g.drawRoundedRectangle (dark, 18.0f, 1.5f);
+    }
 
     for (const auto& text : getPrintedTexts())
     {
@@ -379,10 +394,9 @@ int main (int argc, char** argv)
         if (ok && spec.hasSyncToggle())
         {
             const auto toggle = spec.syncToggle->withZeroOrigin();
-            ok = writeFrames (strips.getChildFile (FilmstripRenderer::syncToggleFileName (spec.name)), toggle, controlScale, 0, 2, 2,
-                              [&] (juce::Graphics& g, float p) {
-                                  drawSyncToggle (g, toggle.getWidth(), toggle.getHeight(), p > 0.5f, spec.panel == Panel::pale);
-                              });
+            ok = writeSwitch (strips.getChildFile (FilmstripRenderer::syncToggleFileName (spec.name)), toggle, [&] (juce::Graphics& g, bool on) {
+                drawSyncToggle (g, toggle.getWidth(), toggle.getHeight(), on, spec.panel == Panel::pale);
+            });
         }
         if (ok && spec.shadow)
         {
@@ -392,5 +406,10 @@ int main (int argc, char** argv)
                              [&] (juce::Graphics& g, float p) { drawSliderShadow (g, slider, p); });
         }
     }
+    const auto& onSwitch = getOnSwitchSpec();
+    const auto local = onSwitch.bounds.withZeroOrigin();
+    ok = ok && writeSwitch (strips.getChildFile (FilmstripRenderer::switchFileName (onSwitch.name)), local, [&] (juce::Graphics& g, bool on) {
+        drawSwitch (g, local, captionOf (onSwitch.caption, local), on, false);
+    });
     return ok ? 0 : 1;
 }

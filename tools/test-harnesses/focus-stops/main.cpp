@@ -1,9 +1,9 @@
 // Lists every control of the editor that the keyboard reaches, with its bounds
-// on the 1920 x 1080 design canvas, in no particular order: the controls and
-// sync switches from the control table, the preset bar's buttons as the bar
-// lays them out. One "NAME X Y WIDTH HEIGHT" line a control; a control is
-// named by the parameter it moves, a switch by its parameter, a bar button by
-// its accessible title.
+// on the 1920 x 1080 design canvas, in no particular order: the controls, the
+// sync switches and the On switch from the control table, the preset bar's
+// buttons as the bar lays them out. One "NAME X Y WIDTH HEIGHT" line a
+// control; a control is named by the parameter it moves, a switch by its
+// parameter, a bar button by its accessible title.
 //
 // Usage: morvek-focus-stops
 #include "plugin/PluginProcessor.h"
@@ -35,5 +35,6 @@ int main()
         if (spec.hasSyncToggle())
             print (spec.parameter.tempoLock->switchId, *spec.syncToggle);
     }
+    print (getOnSwitchSpec().parameter.id, getOnSwitchSpec().bounds);
     return 0;
 }

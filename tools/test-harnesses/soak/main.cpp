@@ -1,6 +1,7 @@
 // A simulated session in a DAW: the processor runs for a given span of audio
-// while automation, preset changes, MIDI controllers, state saves and restores,
-// block-size and sample-rate changes arrive at random. Every output sample must
+// while automation, preset changes, switches between the two sounds and of the
+// mix lock, MIDI controllers, state saves and restores, block-size and
+// sample-rate changes arrive at random. Every output sample must
 // be finite and normal, and memory must not grow after the warm-up.
 //
 // Usage: morvek-soak [SECONDS_OF_AUDIO]   (default 3600)
@@ -72,7 +73,7 @@ int main (int argc, char** argv)
         if (random.nextInt (std::max (1, (int) (rate / block / 2))) == 0)
         {
             ++events;
-            switch (random.nextInt (7))
+            switch (random.nextInt (9))
             {
                 case 0: presets.loadFactoryPreset (random.nextInt (250)); break;
                 case 1: processor.getStateInformation (savedState); break;
@@ -88,6 +89,8 @@ int main (int argc, char** argv)
                     processor.prepareToPlay (rate, block);
                     break;
                 case 5: presets.loadDefaultPreset(); break;
+                case 6: presets.switchSound(); break;
+                case 7: presets.setMixLocked (! presets.isMixLocked()); break;
                 default: processor.midiLearn.clearAllMappings(); break;
             }
         }

@@ -2,93 +2,30 @@
 // loads them: identity, processing at every rate and block size, layouts,
 // automation, state, the editor, threads, real-time allocation, many instances.
 //
-// Usage: morvek-validate --vst3 BUNDLE_OR_BINARY | --lv2 URI --lv2-bundle BUNDLE
-// Prints one line per check and "N passed, N failed"; exits non-zero on a failure.
-#include "AllocationCounter.h"
-#include "LenientXErrorHandler.h"
-#include "plugin/PluginProcessor.h"
-
-#include <juce_audio_processors/juce_audio_processors.h>
+// Usage: morvek-validate PLUG-IN [TASK]
+//   PLUG-IN: --vst3 BUNDLE_OR_BINARY | --vst3-in FOLDER (the one module a recursive
+//            scan of the folder finds, as a host scans its VST3 folders) |
+//            --lv2 URI --lv2-bundle BUNDLE
+// With no task, prints one line per check and "N passed, N failed" (and ", N
+// skipped" for the checks this system cannot make); exits non-zero on a
+// failure. A task instead (HostTasks.h):
+//   --list-parameters
+//   --process IN.wav OUT.wav --block N [--vstpreset FILE | --restore STATE] [--save STATE]
+//   --show-editor CLOSE_WHEN_THIS_FILE_EXISTS
+#include "HostTasks.h"
+#include "Validator.h"
+#include "ValidatorPlatform.h"
 
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <thread>
 
 namespace
 {
 using Failure = juce::String;   // empty: the check passed
-
-struct Target
-{
-    juce::String formatName, location, searchFolder;   // searchFolder: the LV2 bundle
-    bool isVst3() const { return formatName == "VST3"; }
-};
-
-class Validator
-{
-public:
-    explicit Validator (Target t) : target (std::move (t)) { formats.addDefaultFormats(); }
-
-    std::unique_ptr<juce::AudioPluginInstance> instantiate (double rate = 48000.0, int block = 512)
-    {
-        if (description.name.isEmpty())
-        {
-            for (auto* format : formats.getFormats())
-                if (format->getName() == target.formatName)
-                {
-                    // JUCE's LV2 hosting ignores LV2_PATH: the folder holding the bundle is scanned.
-                    if (target.searchFolder.isNotEmpty())
-                        format->searchPathsForPlugins (juce::FileSearchPath (juce::File (target.searchFolder).getParentDirectory().getFullPathName()), true);
-                    juce::OwnedArray<juce::PluginDescription> found;
-                    format->findAllTypesForFile (found, target.location);
-                    if (! found.isEmpty())
-                        description = *found[0];
-                }
-        }
-        juce::String error;
-        return description.name.isEmpty() ? nullptr : formats.createPluginInstance (description, rate, block, error);
-    }
-
-    // An instance prepared for stereo processing, as a host prepares one.
-    std::unique_ptr<juce::AudioPluginInstance> prepared (double rate, int block)
-    {
-        auto instance = instantiate (rate, block);
-        if (instance != nullptr)
-        {
-            instance->setPlayConfigDetails (2, 2, rate, block);
-            instance->prepareToPlay (rate, block);
-        }
-        return instance;
-    }
-
-    // Our parameters, found by name (hosts add their own beside them), in host order.
-    juce::Array<juce::AudioProcessorParameter*> ourParameters (juce::AudioPluginInstance& instance)
-    {
-        juce::StringArray names;
-        for (auto* p : reference.getParameters())
-            names.add (p->getName (100));
-        juce::Array<juce::AudioProcessorParameter*> result;
-        for (auto* p : instance.getParameters())
-            if (p->isAutomatable() && names.contains (p->getName (100)))
-                result.add (p);
-        return result;
-    }
-
-    juce::AudioProcessorParameter* referenceParameter (const juce::String& name)
-    {
-        for (auto* p : reference.getParameters())
-            if (p->getName (100) == name)
-                return p;
-        return nullptr;
-    }
-
-    Target target;
-    juce::AudioPluginFormatManager formats;
-    juce::PluginDescription description;
-    // Our own parameter objects: what the loaded binary must answer like.
-    QMMorvekUnderwaterEffectAudioProcessor reference;
-};
+using Outcome = std::optional<Failure>;   // nothing: the check cannot be made on this system
 
 void fillNoise (juce::AudioBuffer<float>& buffer, juce::Random& random, float amplitude)
 {
@@ -294,7 +231,7 @@ Failure editorLifecycle (Validator& v)
 {
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
         return {};   // no display: nothing to open (the test run provides one)
-    installLenientXErrorHandler();
+    validatorPlatform::prepareForEditors();
     auto instance = v.prepared (48000.0, 256);
 
     std::atomic<bool> running { true };
@@ -367,7 +304,7 @@ Failure threadSafety (Validator& v)
 // when it applies automation inside process. That wrapper also copies a channel
 // mapping (one allocation) in every process call, which cannot be changed from
 // here; anything of ours would come on top of it.
-Failure noAllocationOnTheAudioThread (Validator& v)
+Outcome noAllocationOnTheAudioThread (Validator& v)
 {
     auto instance = v.prepared (48000.0, 512);
     juce::AudioBuffer<float> buffer (2, 512);
@@ -380,9 +317,10 @@ Failure noAllocationOnTheAudioThread (Validator& v)
     for (int b = 0; b < 200; ++b)
     {
         fillNoise (buffer, random, 0.5f);
-        allocations::arm();
-        instance->processBlock (buffer, midi);
-        total += allocations::disarm();
+        const auto counted = validatorPlatform::allocationsDuring ([&] { instance->processBlock (buffer, midi); });
+        if (! counted)
+            return std::nullopt;
+        total += *counted;
     }
     const int framework = v.target.isVst3() ? 200 : 0;
     return total == framework ? Failure() : juce::String (total) + " allocations in 200 blocks, " + juce::String (framework) + " expected from the wrapper";
@@ -411,27 +349,76 @@ Failure manyInstances (Validator& v)
     instances.clear();
     return {};
 }
+
+int usage()
+{
+    std::fputs ("usage: morvek-validate --vst3 BUNDLE_OR_BINARY | --vst3-in FOLDER | --lv2 URI --lv2-bundle BUNDLE\n"
+                "       [--list-parameters | --process IN.wav OUT.wav --block N [--vstpreset FILE | --restore STATE] [--save STATE]\n"
+                "        | --show-editor CLOSE_WHEN_THIS_FILE_EXISTS]\n", stderr);
+    return 2;
+}
+
+int runTask (HostTasks& tasks, const juce::StringArray& task)
+{
+    const auto file = [] (const juce::String& path) { return juce::File::getCurrentWorkingDirectory().getChildFile (path); };
+    if (task.size() == 1 && task[0] == "--list-parameters")
+        return tasks.listParameters();
+    if (task.size() == 2 && task[0] == "--show-editor")
+        return tasks.showEditor (file (task[1]));
+    if (task.size() >= 5 && task[0] == "--process" && task[3] == "--block" && task[4].getIntValue() > 0)
+    {
+        HostTasks::Sound sound;
+        for (int i = 5; i + 1 < task.size(); i += 2)
+        {
+            if (task[i] == "--vstpreset")
+                sound.vstPreset = file (task[i + 1]);
+            else if (task[i] == "--restore")
+                sound.restoredState = file (task[i + 1]);
+            else if (task[i] == "--save")
+                sound.savedState = file (task[i + 1]);
+            else
+                return usage();
+        }
+        if (task.size() % 2 == 0 || (sound.vstPreset != juce::File() && sound.restoredState != juce::File()))
+            return usage();
+        return tasks.process (file (task[1]), file (task[2]), task[4].getIntValue(), sound);
+    }
+    return usage();
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
     Target target;
-    const auto arg = [&] (int i) { return i < argc ? juce::String (juce::CharPointer_UTF8 (argv[i])) : juce::String(); };
-    if (arg (1) == "--vst3" && argc == 3)
+    juce::StringArray arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.add (juce::CharPointer_UTF8 (argv[i]));
+    int taskStart = 2;
+    if (arguments[0] == "--vst3" && arguments.size() >= 2)
     {
         // The bundle, or the binary inside it (two folders down).
-        const juce::File given (arg (2));
+        const juce::File given (arguments[1]);
         const auto bundle = given.existsAsFile() ? given.getParentDirectory().getParentDirectory().getParentDirectory() : given;
         target = { "VST3", bundle.getFullPathName(), {} };
     }
-    else if (arg (1) == "--lv2" && arg (3) == "--lv2-bundle" && argc == 5)
-        target = { "LV2", arg (2), arg (4) };
-    else
+    else if (arguments[0] == "--vst3-in" && arguments.size() >= 2)
     {
-        std::fputs ("usage: morvek-validate --vst3 BUNDLE_OR_BINARY | --lv2 URI --lv2-bundle BUNDLE\n", stderr);
-        return 2;
+        const auto found = juce::VST3PluginFormat().searchPathsForPlugins (juce::FileSearchPath (arguments[1]), true, false);
+        if (found.size() != 1)
+        {
+            std::printf ("FAIL VST3 %d modules found in %s: %s\n", found.size(), arguments[1].toRawUTF8(), found.joinIntoString (", ").toRawUTF8());
+            return 1;
+        }
+        target = { "VST3", found[0], {} };
     }
+    else if (arguments[0] == "--lv2" && arguments[2] == "--lv2-bundle" && arguments.size() >= 4)
+    {
+        target = { "LV2", arguments[1], arguments[3] };
+        taskStart = 4;
+    }
+    else
+        return usage();
 
     Validator validator (target);
     if (validator.instantiate() == nullptr)
@@ -439,7 +426,13 @@ int main (int argc, char** argv)
         std::printf ("FAIL %s cannot load %s\n0 passed, 1 failed\n", target.formatName.toRawUTF8(), target.location.toRawUTF8());
         return 1;
     }
-    const std::pair<const char*, std::function<Failure (Validator&)>> checks[] {
+    if (arguments.size() > taskStart)
+    {
+        HostTasks tasks (validator);
+        return runTask (tasks, juce::StringArray (arguments.begin() + taskStart, arguments.size() - taskStart));
+    }
+
+    const std::pair<const char*, std::function<Outcome (Validator&)>> checks[] {
         { "identity, parameters, value texts", identity },
         { "accepted and refused layouts", layouts },
         { "automation and parameter fuzzing", automationFuzz },
@@ -451,15 +444,17 @@ int main (int argc, char** argv)
         { "processing at 5 rates x 7 block sizes, then 20 s of silence", processingMatrix },
     };
 
-    int passed = 0, failed = 0;
+    int passed = 0, failed = 0, skipped = 0;
     for (const auto& [name, check] : checks)
     {
-        const auto failure = check (validator);
-        std::printf ("%s %s %s%s\n", failure.isEmpty() ? "PASS" : "FAIL", target.formatName.toRawUTF8(), name,
-                     failure.isEmpty() ? "" : (": " + failure).toRawUTF8());
+        const auto outcome = check (validator);
+        const bool hasFailed = outcome && outcome->isNotEmpty();
+        std::printf ("%s %s %s%s\n", ! outcome ? "SKIP" : hasFailed ? "FAIL" : "PASS", target.formatName.toRawUTF8(), name,
+                     ! outcome ? ": cannot be checked on this system" : hasFailed ? (": " + *outcome).toRawUTF8() : "");
         std::fflush (stdout);
-        (failure.isEmpty() ? passed : failed) += 1;
+        (! outcome ? skipped : hasFailed ? failed : passed) += 1;
     }
-    std::printf ("%d passed, %d failed\n", passed, failed);
+    std::printf ("%d passed, %d failed%s\n", passed, failed,
+                 skipped == 0 ? "" : (", " + juce::String (skipped) + " skipped").toRawUTF8());
     return failed == 0 ? 0 : 1;
 }
