@@ -8,6 +8,7 @@
 #include "tools/test-harnesses/validate/LenientXErrorHandler.h"
 #include "Contrast.h"
 #include "TemporaryHome.h"
+#include "TestArtefacts.h"
 
 #include <gtest/gtest.h>
 
@@ -213,12 +214,7 @@ TEST (EditorLegibilityTest, EveryTitleAndValueIsTallEnoughAndStandsClearOfTheOth
             }
         }
 
-    const auto artefacts = juce::File (MORVEK_TEST_ARTEFACTS);
-    artefacts.createDirectory();
-    juce::FileOutputStream out (artefacts.getChildFile ("editor-legibility-1152x647.png"));
-    out.setPosition (0);
-    out.truncate();
-    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (picture, out));
+    EXPECT_TRUE (keepPicture (picture, "editor-legibility-1152x647.png"));
     editor->removeFromDesktop();
 }
 } // namespace

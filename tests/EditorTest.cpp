@@ -1,5 +1,6 @@
 #include "ProcessorFixture.h"
 #include "SamePixels.h"
+#include "TestArtefacts.h"
 #include "ui/PluginEditor.h"
 
 #include <thread>
@@ -299,12 +300,7 @@ TEST_F (EditorTest, DrawsTheWholeWindowFromItsImages)
         EXPECT_EQ (snapshot.getWidth(), size.x);
         // The body is drawn (not the black fill) and the "Logo" dial sits over it.
         EXPECT_NE (snapshot.getPixelAt (size.x / 2, size.y / 20), juce::Colours::black);
-        const auto artefacts = juce::File (MORVEK_TEST_ARTEFACTS);
-        artefacts.createDirectory();
-        juce::FileOutputStream out (artefacts.getChildFile ("editor-" + juce::String (size.x) + "x" + juce::String (size.y) + ".png"));
-        out.setPosition (0);
-        out.truncate();
-        EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (snapshot, out));
+        EXPECT_TRUE (keepPicture (snapshot, "editor-" + juce::String (size.x) + "x" + juce::String (size.y) + ".png"));
     }
 }
 // Moved controls are composed again in their own areas only: the picture must
@@ -915,12 +911,7 @@ TEST_F (EditorTest, OnADoubleScaleDisplayTheArtIsDrawnAtDevicePixels)
         }
     EXPECT_LT (differing, dial.getWidth() * dial.getHeight() / 100);
 
-    const auto artefacts = juce::File (MORVEK_TEST_ARTEFACTS);
-    artefacts.createDirectory();
-    juce::FileOutputStream out (artefacts.getChildFile ("editor-900x506-at-scale-2.png"));
-    out.setPosition (0);
-    out.truncate();
-    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (doubled, out));
+    EXPECT_TRUE (keepPicture (doubled, "editor-900x506-at-scale-2.png"));
 }
 
 // The dial's quarter file takes longer to decode than a timer tick: a control

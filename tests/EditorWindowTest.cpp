@@ -4,6 +4,7 @@
 #include "ui/PluginEditor.h"
 #include "tools/test-harnesses/validate/LenientXErrorHandler.h"
 #include "Contrast.h"
+#include "TestArtefacts.h"
 
 #include <gtest/gtest.h>
 
@@ -30,12 +31,7 @@ TEST (EditorWindowTest, OpensInARealWindowAndDrawsIt)
     ASSERT_NE (editor->getPeer(), nullptr);
     EXPECT_EQ (editor->getWidth(), 1152);
     const auto screenshot = editor->createComponentSnapshot (editor->getLocalBounds());
-    const auto artefacts = juce::File (MORVEK_TEST_ARTEFACTS);
-    artefacts.createDirectory();
-    const auto file = artefacts.getChildFile ("editor-window.png");
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (screenshot, out));
+    EXPECT_TRUE (keepPicture (screenshot, "editor-window.png"));
 
     editor->removeFromDesktop();
 }

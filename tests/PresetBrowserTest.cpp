@@ -4,6 +4,7 @@
 #include "presets/EmbeddedFiles.h"
 #include "ui/PluginEditor.h"
 #include "tools/test-harnesses/validate/LenientXErrorHandler.h"
+#include "TestArtefacts.h"
 
 #include <gtest/gtest.h>
 
@@ -250,8 +251,6 @@ TEST_F (PresetBrowserTest, CoversTheWindowAtEverySizeWithItsControlsApart)
     Instance instance;
     auto& browser = instance.openBrowser();
     instance.type ("deep");
-    const auto artefacts = juce::File (MORVEK_TEST_ARTEFACTS);
-    artefacts.createDirectory();
     for (const auto& [width, height] : { std::pair { 768, 432 }, std::pair { 1152, 647 }, std::pair { 1920, 1079 } })
     {
         instance.editor->setSize (width, height);
@@ -273,10 +272,8 @@ TEST_F (PresetBrowserTest, CoversTheWindowAtEverySizeWithItsControlsApart)
                     << controls[i]->getBounds().toString() << " " << controls[j]->getBounds().toString();
         }
 
-        const auto file = artefacts.getChildFile ("preset-browser-" + juce::String (width) + "x" + juce::String (height) + ".png");
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        EXPECT_TRUE (juce::PNGImageFormat().writeImageToStream (instance.editor->createComponentSnapshot (instance.editor->getLocalBounds()), out));
+        EXPECT_TRUE (keepPicture (instance.editor->createComponentSnapshot (instance.editor->getLocalBounds()),
+                                  "preset-browser-" + juce::String (width) + "x" + juce::String (height) + ".png"));
     }
 }
 
